@@ -1,0 +1,22 @@
+// The white-pages line that closes every full display, looked up in the host's own
+// "\wp\VOXA_WP.NDX" (11-byte sorted entries) and "\wp\VOXA_WP.DAT" (194-byte records).
+#pragma once
+
+#include <cstdint>
+
+namespace keldrun {
+
+constexpr int kWhitePagesEntrySize = 11;
+constexpr int kWhitePagesRecordSize = 194;
+
+// Prints label 18 and the host's line for the call sign, or message 37. 1 when printed.
+int16_t print_white_pages_line(const char* call_sign);
+
+// Record number stored with `key` in directory's index, or -1.
+int32_t find_white_pages_entry(const char* directory, const char* key);
+
+// Reads record `record_number` of the directory's record file; 1 when whole.
+int read_white_pages_record(unsigned char record[kWhitePagesRecordSize], const char* directory,
+                            int32_t record_number);
+
+}  // namespace keldrun

@@ -1,0 +1,40 @@
+// The four sorted text databases and the two primitives every search rests on: reading the
+// line at a byte offset, and copying one "|"-separated field out of a line.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/file.h"
+
+namespace keldrun {
+
+constexpr int LINE_READ_SIZE = 512;  // a caller's line buffer holds LINE_READ_SIZE + 1 bytes
+
+enum class Database { kCallsign, kName, kZip, kCity };
+
+// The module-level descriptors of the four databases.
+extern platform::File callsign_fd;
+extern platform::File name_fd;
+extern platform::File zip_fd;
+extern platform::File city_fd;
+
+platform::File& database_file(Database database);
+const char* database_file_name(Database database);  // "tarvo1.dat" to "tarvo4.dat"
+
+// Opens the database (database_dir + its file name) in text mode into its descriptor.
+// Ends the run with the open failure report when that fails.
+void open_database(Database database);
+
+// Reads the line that begins at the descriptor's offset. > 0: the offset of the next line
+// (two bytes counted for each line end), buffer holds the line, its line feed and a NUL;
+// 0: read error or NUL byte before the line feed; -1: no line feed among the bytes read.
+int32_t read_line_at(char* buffer, int count, platform::File& file);
+
+// Copies field n (from 0) of `line`, at most `max` characters, into destination (room
+// max + 1) and ends it with NUL. A missing field leaves destination unchanged.
+void get_field(char* destination, const char* line, int n, int max);
+
+// Ends `text` at its first line feed.
+void cut_at_newline(char* text);
+
+}  // namespace keldrun

@@ -1,0 +1,61 @@
+// Files as the door sees them: DOS-style paths opened read-only in text or binary mode,
+// with raw byte offsets for seek and tell, plus the one write the door makes (a whole file
+// replaced at once). Every POSIX file call of the door lives behind this interface.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace keldrun::platform {
+
+enum class FileMode {
+  kText,    // a CR byte is dropped on reading, a Ctrl-Z byte ends the text
+  kBinary,  // bytes as stored
+};
+
+// One open file. Reads go through a small buffer so that seeking back to a line that was
+// just read costs no system call. Offsets are raw byte offsets into the file.
+struct File {
+  static constexpr int32_t kBufferSize = 8192;
+  int fd = -1;
+  FileMode mode = FileMode::kBinary;
+  int32_t pos = 0;           // raw offset of the next byte to read
+  int32_t length = 0;        // file length in bytes, taken when the file was opened
+  int32_t buffer_start = 0;  // raw offset of buffer[0]
+  int32_t buffer_len = 0;    // valid bytes in buffer
+  bool read_error = false;
+  unsigned char buffer[kBufferSize];
+};
+
+// Opens `path` (the door's own path text; see path_map.h) for reading. False when the path
+// cannot be mapped, does not fit its room, names no regular file, or cannot be opened.
+bool file_open_read(File& file, const char* path, FileMode mode);
+bool file_is_open(const File& file);
+
+// Reads up to `count` bytes. Text mode drops CR bytes and stops at a Ctrl-Z byte, so the
+// number delivered may be smaller than the raw bytes passed. Returns the bytes delivered
+// (0 at the end of the text), or -1 on a read error.
+long file_read(File& file, void* destination, size_t count);
+
+// fgets: reads at most size - 1 bytes, stopping after a line feed; NUL-terminates.
+// Returns nullptr when nothing could be read.
+char* file_gets(File& file, char* destination, int size);
+
+// Moves the read position to a raw offset (0 to the file length; further is allowed and
+// reads nothing). False for a negative offset.
+bool file_seek(File& file, int32_t offset);
+int32_t file_tell(const File& file);
+int32_t file_length(const File& file);
+
+// Closes the file; closing a closed file does nothing.
+void file_close(File& file);
+
+// True when `path` names a regular file that can be opened for reading.
+bool file_exists(const char* path);
+
+// Replaces the file at `path` with `size` bytes: written to a new file created exclusively
+// in the same directory, then renamed over `path`. On any failure the previous file is
+// left as it was and the temporary file removed. False on failure.
+bool replace_file(const char* path, const void* data, size_t size);
+
+}  // namespace keldrun::platform

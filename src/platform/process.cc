@@ -1,0 +1,44 @@
+// POSIX implementation of the process interface: exit, program path, PATH and the clock.
+#include "platform/process.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace keldrun::platform {
+
+void end_process(int status) {
+  std::fflush(stdout);
+  _exit(status);
+}
+
+void start_output() {
+  static char output_buffer[16384];
+  std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
+}
+
+const char* program_path(const char* argv0) {
+  static char path[4096];
+  if (argv0 != nullptr && argv0[0] == '/') return argv0;
+  ssize_t got = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (got < 0) got = 0;
+  path[got] = '\0';
+  return path;
+}
+
+const char* search_path_variable() {
+  const char* value = std::getenv("PATH");
+  return value ? value : "";
+}
+
+int current_year() {
+  std::time_t now = std::time(nullptr);
+  std::tm parts;
+  if (localtime_r(&now, &parts) == nullptr) return 1970;
+  return parts.tm_year + 1900;
+}
+
+}  // namespace keldrun::platform

@@ -1,0 +1,26 @@
+// The process as the door sees it: how it ends, where its program file is, its environment
+// and the system date.
+#pragma once
+
+namespace keldrun::platform {
+
+// Flushes standard output and ends the process with `status`.
+[[noreturn]] void end_process(int status);
+
+// Sets standard output up for the run (fully buffered).
+void start_output();
+
+// The program path of argument 0: an absolute argv[0] as it stands, otherwise the absolute
+// path of the running executable. Empty when neither can be had.
+const char* program_path(const char* argv0);
+
+// The PATH environment variable (empty when unset) and the separator of its entries.
+const char* search_path_variable();
+constexpr char kSearchPathSeparator = ':';
+// The separator the door puts between a directory and a file name it looks for.
+constexpr char kDirectorySeparator = '/';
+
+// The current year of the system clock (for example 2026).
+int current_year();
+
+}  // namespace keldrun::platform

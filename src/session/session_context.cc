@@ -1,0 +1,11 @@
+// The process-wide SessionContext.
+#include "session/session_context.h"
+
+namespace keldrun {
+
+SessionContext& session() {
+  static SessionContext context;
+  return context;
+}
+
+}  // namespace keldrun

@@ -1,0 +1,28 @@
+// SessionState: the user's place in the menu tree, carried from one run to the next in the
+// 98-byte state file, and its byte layout (packed, little-endian, no gaps).
+#pragma once
+
+#include <cstdint>
+
+namespace keldrun {
+
+struct SessionState {
+  int16_t menu_state = 0;
+  uint16_t reserved = 0;
+  char zip_key[7] = {};
+  int32_t match_pos = 0;
+  int32_t list_pos = 0;
+  char last_name[21] = {};
+  char initial[2] = {};
+  char first_name[12] = {};
+  char state_code[3] = {};
+  char city_key[41] = {};
+};
+
+constexpr int kStateFileSize = 98;
+
+// The record as the 98 bytes of the state file, and back.
+void encode_session_state(const SessionState& state, unsigned char bytes[kStateFileSize]);
+SessionState decode_session_state(const unsigned char bytes[kStateFileSize]);
+
+}  // namespace keldrun

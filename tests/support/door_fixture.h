@@ -1,0 +1,61 @@
+// A temporary door installation for end-to-end tests: program configuration, host
+// configuration, INF.SYS, a test catalogue, state and database directories, and helpers
+// that run the built door and admin tool in it the way the host does.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace keldrun::testing {
+
+struct RunResult {
+  std::string out;  // standard output, byte for byte
+  std::string err;  // standard error
+  int status = -1;  // exit status, or -1 when the process did not exit normally
+};
+
+// Runs `argv` (argv[0] is passed as the program's argument 0; `program` is what is executed)
+// in `working_dir`, feeding `input` on standard input.
+RunResult run_program(const std::string& program, const std::vector<std::string>& argv,
+                      const std::string& working_dir = "", const std::string& input = "");
+
+// The test catalogue: label n is "Ln", message n is "<n>" followed by a line end.
+std::string numbered_catalogue();
+
+class DoorFixture {
+ public:
+  DoorFixture();
+  ~DoorFixture();
+  DoorFixture(const DoorFixture&) = delete;
+  DoorFixture& operator=(const DoorFixture&) = delete;
+
+  const std::string& root() const { return root_; }
+  std::string path(const std::string& relative) const { return root_ + "/" + relative; }
+  void write_file(const std::string& relative, const std::string& content) const;
+  std::string read_file(const std::string& relative) const;
+  bool exists(const std::string& relative) const;
+  void remove(const std::string& relative) const;
+
+  // The program path the door is started under (its configuration file sits beside it).
+  std::string door_argv0() const { return path("door/KELDRUN.EXE"); }
+  // The program configuration with the given page size and default catalogue.
+  void write_program_config(int page_size, const std::string& extra_lines = "") const;
+
+  // One run of the door: session name, counter, record number and typed words.
+  RunResult run(const std::string& session, const std::string& counter,
+                const std::vector<std::string>& words = {}, const std::string& record = "0") const;
+  // A run with an arbitrary argument list after argument 0.
+  RunResult run_args(const std::vector<std::string>& args) const;
+
+  // The state file of a session, as bytes ("" when missing).
+  std::string state_bytes(const std::string& session_file = "QX1ZZ") const;
+  void set_state_bytes(const std::string& bytes, const std::string& session_file = "QX1ZZ") const;
+
+  // keldrun-admin with the given arguments, in the fixture's root.
+  RunResult admin(const std::vector<std::string>& args, const std::string& input = "") const;
+
+ private:
+  std::string root_;
+};
+
+}  // namespace keldrun::testing

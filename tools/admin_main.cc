@@ -1,0 +1,59 @@
+// keldrun-admin: the sysop's tool. Dispatches to one subcommand per folder of tools/.
+#include <cstdio>
+#include <cstring>
+
+#include "commands.h"
+
+#ifndef KELDRUN_VERSION
+#define KELDRUN_VERSION "0.1.0"
+#endif
+
+namespace {
+
+using keldrun::tools::Command;
+
+const Command kCommands[] = {
+    {"host", "run a session at the terminal the way the bulletin board does",
+     keldrun::tools::host_command},
+    {"build", "build the four databases and their indexes from a records file",
+     keldrun::tools::build_command},
+    {"check", "verify a database directory", keldrun::tools::check_command},
+    {"whitepages", "build the host's white-pages files", keldrun::tools::whitepages_command},
+    {"sample", "write a synthetic records file and white-pages input",
+     keldrun::tools::sample_command},
+    {"import-uls", "turn the US amateur licence dump into a records file",
+     keldrun::tools::import_uls_command},
+    {"import-ised", "turn the Canadian amateur call-sign list into a records file",
+     keldrun::tools::import_ised_command},
+};
+
+void print_usage(std::FILE* to) {
+  std::fprintf(to, "usage: keldrun-admin SUBCOMMAND [ARGS...]\n\nsubcommands:\n");
+  for (const Command& command : kCommands) {
+    std::fprintf(to, "  %-12s %s\n", command.name, command.summary);
+  }
+  std::fprintf(to, "\nkeldrun-admin SUBCOMMAND --help shows the subcommand's options.\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    print_usage(stderr);
+    return 2;
+  }
+  if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+    print_usage(stdout);
+    return 0;
+  }
+  if (std::strcmp(argv[1], "--version") == 0) {
+    std::printf("keldrun-admin %s\n", KELDRUN_VERSION);
+    return 0;
+  }
+  for (const Command& command : kCommands) {
+    if (std::strcmp(argv[1], command.name) == 0) return command.run(argc - 1, argv + 1);
+  }
+  std::fprintf(stderr, "keldrun-admin: unknown subcommand '%s'\n\n", argv[1]);
+  print_usage(stderr);
+  return 2;
+}
