@@ -11,6 +11,10 @@ namespace keldrun {
 // the process with "Cannot open %s" when the configuration or the catalogue cannot be opened.
 void open_catalogue();
 
+// Opens the named catalogue file for the rest of the run; false when it cannot be opened.
+// Tests and tools use it to print through a catalogue of their choosing.
+bool open_catalogue_file(const char* name);
+
 // Prints message n (block n) with macros expanded; nothing when there is no block n.
 void print_message(int16_t n);
 
