@@ -62,7 +62,9 @@ bool file_open_read(File& file, const char* path, FileMode mode) {
   return true;
 }
 
-bool file_is_open(const File& file) { return file.fd >= 0; }
+bool file_is_open(const File& file) {
+  return file.fd >= 0;
+}
 
 long file_read(File& file, void* destination, size_t count) {
   if (file.fd < 0) return -1;
@@ -120,9 +122,13 @@ bool file_seek(File& file, int32_t offset) {
   return true;
 }
 
-int32_t file_tell(const File& file) { return file.pos; }
+int32_t file_tell(const File& file) {
+  return file.pos;
+}
 
-int32_t file_length(const File& file) { return file.length; }
+int32_t file_length(const File& file) {
+  return file.length;
+}
 
 void file_close(File& file) {
   if (file.fd >= 0) close(file.fd);

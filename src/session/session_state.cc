@@ -17,7 +17,9 @@ void put32(unsigned char* at, int32_t value) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>((bits >> (8 * i)) & 0xFF);
 }
 
-uint16_t get16(const unsigned char* at) { return static_cast<uint16_t>(at[0] | (at[1] << 8)); }
+uint16_t get16(const unsigned char* at) {
+  return static_cast<uint16_t>(at[0] | (at[1] << 8));
+}
 
 int32_t get32(const unsigned char* at) {
   uint32_t bits = 0;

@@ -71,8 +71,10 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
       }
       ssize_t got = read(fds[i].fd, chunk, sizeof chunk);
       if (got <= 0) {
-        if (fds[i].fd == out_pipe[0]) out_open = false;
-        else err_open = false;
+        if (fds[i].fd == out_pipe[0])
+          out_open = false;
+        else
+          err_open = false;
         continue;
       }
       (fds[i].fd == out_pipe[0] ? result.out : result.err).append(chunk, static_cast<size_t>(got));
@@ -106,11 +108,20 @@ DoorFixture::DoorFixture() {
   std::string host;
   for (int n = 1; n <= 12; ++n) {
     switch (n) {
-      case 4: host += "Test Host\r\n"; break;
-      case 5: host += root_ + "/host/\r\n"; break;
-      case 11: host += "V-text\r\n"; break;
-      case 12: host += "O-text\r\n"; break;
-      default: host += "line" + std::to_string(n) + "\r\n";
+      case 4:
+        host += "Test Host\r\n";
+        break;
+      case 5:
+        host += root_ + "/host/\r\n";
+        break;
+      case 11:
+        host += "V-text\r\n";
+        break;
+      case 12:
+        host += "O-text\r\n";
+        break;
+      default:
+        host += "line" + std::to_string(n) + "\r\n";
     }
   }
   write_file("host/HOST.CFG", host);

@@ -1,0 +1,105 @@
+// Reading the host configuration lines and the user record of INF.SYS.
+#include "session/host_config.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/file.h"
+#include "session/bounded_text.h"
+#include "session/config_lines.h"
+#include "session/failure.h"
+#include "session/program_config.h"
+#include "session/session_context.h"
+
+namespace keldrun {
+namespace {
+
+constexpr int kHostPieceRoom = 255;  // pieces of at most 254 characters
+constexpr int kUserRecordSize = 360;
+constexpr int kUserTextUOffset = 0;
+constexpr int kLanguageOffset = 93;
+constexpr int kUserTextIOffset = 139;
+
+// Copies the NUL-terminated text at `from` (at most `max` characters) into `out`.
+void copy_record_text(char* out, const unsigned char* from, int max) {
+  int len = 0;
+  while (len < max && from[len] != '\0') ++len;
+  std::memcpy(out, from, static_cast<size_t>(len));
+  out[len] = '\0';
+}
+
+}  // namespace
+
+void load_host_config() {
+  SessionContext& context = session();
+  platform::File file;
+  if (!host_config_path_fits() ||
+      !platform::file_open_read(file, context.host_config_path, platform::FileMode::kText)) {
+    report_open_failure(context.host_config_path);
+  }
+  char piece[kHostPieceRoom];
+  int counted = 0;
+  while (platform::file_gets(file, piece, sizeof piece) != nullptr) {
+    if (piece[0] == '#') continue;
+    ++counted;
+    char* field = nullptr;
+    size_t room = 0;
+    switch (counted) {
+      case 4:
+        field = context.host_text_c;
+        room = sizeof context.host_text_c;
+        break;
+      case 5:
+        field = context.host_dir;
+        room = sizeof context.host_dir;
+        break;
+      case 11:
+        field = context.host_text_v;
+        room = sizeof context.host_text_v;
+        break;
+      case 12:
+        field = context.host_text_o;
+        room = sizeof context.host_text_o;
+        break;
+      default:
+        break;
+    }
+    if (field != nullptr) {
+      cut_at_comment(piece);
+      copy_cut(field, room, piece);
+    }
+  }
+  platform::file_close(file);
+}
+
+bool load_user_record(const char* record_number_text) {
+  SessionContext& context = session();
+  char path[kPathRoom];
+  if (!join_to_room(path, sizeof path, context.host_dir, "INF.SYS")) {
+    char shown[2 * kPathRoom];
+    std::snprintf(shown, sizeof shown, "%sINF.SYS", context.host_dir);
+    report_open_failure(shown);
+  }
+  platform::File file;
+  if (!platform::file_open_read(file, path, platform::FileMode::kBinary)) {
+    report_open_failure(path);
+  }
+  int64_t offset = static_cast<int64_t>(read_decimal_32(record_number_text)) * kUserRecordSize;
+  unsigned char record[kUserRecordSize];
+  bool found = offset >= 0 && offset <= INT32_MAX &&
+               platform::file_seek(file, static_cast<int32_t>(offset)) &&
+               platform::file_read(file, record, sizeof record) == kUserRecordSize;
+  if (found) {
+    copy_record_text(context.user_text_i, record + kUserTextIOffset, 12);
+    copy_record_text(context.user_text_u, record + kUserTextUOffset, 6);
+    context.language = static_cast<int8_t>(record[kLanguageOffset]);
+  } else {
+    context.user_text_i[0] = '\0';
+    context.user_text_u[0] = '\0';
+  }
+  platform::file_close(file);
+  return found;
+}
+
+}  // namespace keldrun

@@ -1,0 +1,120 @@
+// Finding and reading the program configuration file.
+#include "session/program_config.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/file.h"
+#include "platform/process.h"
+#include "session/bounded_text.h"
+#include "session/config_lines.h"
+#include "session/session_context.h"
+
+namespace keldrun {
+namespace {
+
+bool host_config_path_fits_room = true;
+
+constexpr size_t kScratchRoom = 4096 + 8;
+
+// Looks for `name` in the working directory, then in each directory of PATH. Writes the
+// first match into `found` (room kScratchRoom); false when there is none.
+bool search_for_config(const char* name, char* found) {
+  if (name[0] == '\0') return false;
+  if (platform::file_exists(name)) {
+    copy_cut(found, kScratchRoom, name);
+    return true;
+  }
+  const char* entry = platform::search_path_variable();
+  while (*entry != '\0') {
+    const char* end = std::strchr(entry, platform::kSearchPathSeparator);
+    size_t len = end ? static_cast<size_t>(end - entry) : std::strlen(entry);
+    if (len > 0 && len < 4096) {
+      bool has_separator = entry[len - 1] == platform::kDirectorySeparator;
+      int written = std::snprintf(found, kScratchRoom, "%.*s%s%s", static_cast<int>(len), entry,
+                                  has_separator ? "" : "/", name);
+      if (written > 0 && static_cast<size_t>(written) < kScratchRoom &&
+          platform::file_exists(found)) {
+        return true;
+      }
+    }
+    if (end == nullptr) break;
+    entry = end + 1;
+  }
+  found[0] = '\0';
+  return false;
+}
+
+// Stores a configuration value into a path field; false when it does not fit the room.
+bool store_path_value(char* field, const char* value) {
+  copy_cut(field, kPathRoom, value);
+  return std::strlen(value) < static_cast<size_t>(kPathRoom);
+}
+
+}  // namespace
+
+void config_name_from_program_path(const char* program_path, char* out, size_t room) {
+  size_t stem = std::strcspn(program_path, ".");
+  int written = std::snprintf(out, room, "%.*s.CFG", static_cast<int>(stem), program_path);
+  if (written < 0 || static_cast<size_t>(written) >= room) out[0] = '\0';
+}
+
+void strip_to_file_name(const char* path, char* out, size_t room) {
+  const char* dot = std::strchr(path, '.');
+  if (dot == nullptr) {
+    copy_cut(out, room, "");
+    return;
+  }
+  const char* start = dot;
+  while (start > path && std::isalnum(static_cast<unsigned char>(start[-1])) &&
+         static_cast<unsigned char>(start[-1]) < 128) {
+    --start;
+  }
+  copy_cut(out, room, start);
+}
+
+bool host_config_path_fits() {
+  return host_config_path_fits_room;
+}
+
+void load_program_config(const char* program_path) {
+  SessionContext& context = session();
+  char name[kScratchRoom];
+  config_name_from_program_path(program_path, name, sizeof name);
+
+  platform::File file;
+  bool opened = false;
+  if (name[0] != '\0' && std::strlen(name) < static_cast<size_t>(kPathRoom)) {
+    copy_cut(context.config_path, kPathRoom, name);
+    opened = platform::file_open_read(file, context.config_path, platform::FileMode::kText);
+  }
+  if (!opened) {
+    char file_name[kScratchRoom];
+    char found[kScratchRoom];
+    strip_to_file_name(name, file_name, sizeof file_name);
+    context.config_path[0] = '\0';
+    if (search_for_config(file_name, found) &&
+        std::strlen(found) < static_cast<size_t>(kPathRoom)) {
+      copy_cut(context.config_path, kPathRoom, found);
+      opened = platform::file_open_read(file, context.config_path, platform::FileMode::kText);
+    }
+    if (!opened) {
+      std::printf("Configuration file %s cannot be opened.\n\n", context.config_path);
+      platform::end_process(0);
+    }
+  }
+
+  char value[kConfigValueRoom];
+  read_config_value(file, value);
+  host_config_path_fits_room = store_path_value(context.host_config_path, value);
+  read_config_value(file, value);
+  store_path_value(context.state_dir, value);
+  read_config_value(file, value);
+  store_path_value(context.database_dir, value);
+  read_config_value(file, value);
+  context.page_size = read_decimal_16(value);
+  platform::file_close(file);
+}
+
+}  // namespace keldrun

@@ -1,0 +1,24 @@
+// The program configuration file beside the program: finding it from the program path (or
+// by its file name in the working directory and on PATH), and its four values.
+#pragma once
+
+#include <cstddef>
+
+namespace keldrun {
+
+// Finds and reads the program configuration into session(): host_config_path, state_dir,
+// database_dir, page_size and config_path. Ends the run with "Configuration file %s cannot
+// be opened." when it is not found.
+void load_program_config(const char* program_path);
+
+// The program path up to its first "." followed by ".CFG".
+void config_name_from_program_path(const char* program_path, char* out, size_t room);
+
+// The run of letters and digits before the first "." and everything from the "." on.
+void strip_to_file_name(const char* path, char* out, size_t room);
+
+// False when the first value did not fit its room (the host configuration then counts as
+// a file that cannot be opened).
+bool host_config_path_fits();
+
+}  // namespace keldrun

@@ -1,0 +1,69 @@
+// The run of one invocation: usage, counter, configuration, catalogue, host values, state
+// file, and the typed line handed to the menu.
+#include "session/run.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "menu/menu.h"
+#include "platform/process.h"
+#include "session/bounded_text.h"
+#include "session/catalogue.h"
+#include "session/host_config.h"
+#include "session/program_config.h"
+#include "session/session_context.h"
+#include "session/state_file.h"
+
+namespace keldrun {
+namespace {
+
+constexpr int kLastInvocation = 50;
+
+[[noreturn]] void print_usage_and_end() {
+  std::printf("\n");
+  print_banner_line();
+  std::printf("\nIncorrect usage, please see doc file.\n");
+  std::printf("\n");
+  platform::end_process(0);
+}
+
+// Joins the typed words with single blanks, keeping the first characters that fit.
+void join_typed_words(int argc, char** argv, char* line, size_t room) {
+  size_t used = 0;
+  line[0] = '\0';
+  for (int i = 5; i < argc && used < room - 1; ++i) {
+    if (i > 5) line[used++] = ' ';
+    for (const char* p = argv[i]; *p != '\0' && used < room - 1; ++p) line[used++] = *p;
+  }
+  line[used] = '\0';
+}
+
+}  // namespace
+
+void run_door(int argc, char** argv) {
+  platform::start_output();
+  SessionContext& context = session();
+  // The run needs arguments 1, 2 and 4; anything shorter gets the usage text.
+  if (argc < 5) print_usage_and_end();
+  context.counter = read_decimal_16(argv[2]);
+  context.input_line[0] = '\0';
+  load_program_config(platform::program_path(argv[0]));
+  context.language = 0;
+  open_catalogue();
+  load_host_config();
+  load_user_record(argv[4]);
+  // The default catalogue serves until the user record names a language.
+  if (context.language != 0) open_catalogue();
+  make_state_path(argv[1]);
+  if (context.counter == 0) {
+    create_fresh_state();
+    print_message(3);
+    platform::end_process(1);
+  }
+  if (context.counter > kLastInvocation) platform::end_process(2);
+  read_state(context.state);
+  join_typed_words(argc, argv, context.input_line, sizeof context.input_line);
+  dispatch_input(context.state, context.input_line);
+}
+
+}  // namespace keldrun

@@ -1,0 +1,26 @@
+// The user's state file: its path from the state directory and the session name, and the
+// three operations on it. Each returns only on success; a failure prints the open failure
+// report for the state path and ends the run with status 0.
+#pragma once
+
+#include "session/session_state.h"
+
+namespace keldrun {
+
+// Sets session().state_path to state_dir followed by the session name with every "-"
+// replaced by ".". A name that is unsafe as a file name (empty, holding "/", "\", ":" or a
+// control byte, or naming "." or "..") or a path that does not fit its room leaves the
+// state path unusable: every later operation on it reports the open failure.
+void make_state_path(const char* session_name);
+
+// Writes the fresh state, then prints the version line and message 2.
+void create_fresh_state();
+
+// Reads the 98 bytes of the state file. A file shorter than that is damaged: the run ends
+// with status 2, without output.
+void read_state(SessionState& state);
+
+// Replaces the state file with the record, atomically.
+void write_state(const SessionState& state);
+
+}  // namespace keldrun
