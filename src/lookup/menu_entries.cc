@@ -1,35 +1,65 @@
-// Stand-in menu entries of the look-ups: each enters the state that an empty or not-found
-// result leads to, so that every state answers every line.
+// The look-ups' menu entries: each takes the upper-cased line or page request from the menu,
+// fills the SessionState fields it owns, runs its look-up and enters the next state.
 #include "lookup/menu_entries.h"
 
 #include <cstring>
 
+#include "lookup/callsign_lookup.h"
+#include "lookup/city_search.h"
+#include "lookup/first_name_search.h"
+#include "lookup/last_name_search.h"
+#include "lookup/stored_texts.h"
+#include "lookup/zip_search.h"
 #include "menu/menu.h"
 
 namespace keldrun {
 
-void callsign_text_entry(SessionState& state, const char*) { enter_state(state, MENU_CALLSIGN); }
+void callsign_text_entry(SessionState& state, const char* line) {
+  lookup_callsign(line);
+  enter_state(state, MENU_CALLSIGN);
+}
 
-void last_name_text_entry(SessionState& state, const char*) {
+void last_name_text_entry(SessionState& state, const char* line) {
+  terminate_stored_texts(state);
+  std::strncpy(state.last_name, line, 20);
+  state.last_name[20] = '\0';
   state.first_name[0] = '\0';
   state.initial[0] = '\0';
+  state.match_pos = last_name_search(state);
+  if (state.match_pos != 0) enter_state(state, MENU_FIRST_NAME);
+  const int more = last_name_list_page(state);
   state.last_name[0] = '\0';
-  enter_state(state, MENU_LAST_NAME);
+  enter_state(state, more == 1 ? MENU_LAST_NAME_MORE : MENU_LAST_NAME);
 }
 
 void last_name_page_entry(SessionState& state) {
+  terminate_stored_texts(state);
+  const int more = last_name_list_page(state);
   state.last_name[0] = '\0';
-  enter_state(state, MENU_LAST_NAME);
+  enter_state(state, more == 1 ? MENU_LAST_NAME_MORE : MENU_LAST_NAME);
 }
 
-void first_name_text_entry(SessionState& state, const char*) {
+void first_name_text_entry(SessionState& state, const char* line) {
+  terminate_stored_texts(state);
+  std::strncpy(state.first_name, line, 11);
+  state.first_name[11] = '\0';
+  if (first_name_search(state) == 1) enter_state(state, MENU_INITIAL);
+  const int more = first_name_list_page(state);
   state.first_name[0] = '\0';
-  enter_state(state, MENU_FIRST_NAME);
+  enter_state(state, more == 1 ? MENU_FIRST_NAME_MORE : MENU_FIRST_NAME);
 }
 
-void first_name_page_entry(SessionState& state) { enter_state(state, MENU_FIRST_NAME); }
+void first_name_page_entry(SessionState& state) {
+  terminate_stored_texts(state);
+  const int more = first_name_list_page(state);
+  enter_state(state, more == 1 ? MENU_FIRST_NAME_MORE : MENU_FIRST_NAME);
+}
 
-void initial_entry(SessionState& state, const char*) {
+void initial_entry(SessionState& state, const char* line) {
+  terminate_stored_texts(state);
+  state.initial[0] = line[0];
+  state.initial[1] = '\0';
+  initial_search(state);
   state.first_name[0] = '\0';
   state.initial[0] = '\0';
   state.last_name[0] = '\0';
@@ -37,20 +67,29 @@ void initial_entry(SessionState& state, const char*) {
 }
 
 void state_code_entry(SessionState& state, const char* line) {
-  std::strncpy(state.state_code, line, 2);
-  state.state_code[2] = '\0';
+  store_state_code(state, line);
   enter_state(state, MENU_CITY);
 }
 
-void city_text_entry(SessionState& state, const char*) { enter_state(state, MENU_STATE); }
+void city_text_entry(SessionState& state, const char* line) {
+  terminate_stored_texts(state);
+  form_city_key(state, line);
+  enter_state(state, city_search(state) == 1 ? MENU_CITY_MORE : MENU_STATE);
+}
 
-void city_page_entry(SessionState& state) { enter_state(state, MENU_STATE); }
+void city_page_entry(SessionState& state) {
+  terminate_stored_texts(state);
+  enter_state(state, city_list_page(state) == 1 ? MENU_CITY_MORE : MENU_STATE);
+}
 
-bool zip_text_entry(SessionState&, const char*) { return false; }
+bool zip_text_entry(SessionState& state, const char* line) {
+  if (!zip_code_key(line, state.zip_key) && !postal_code_key(line, state.zip_key)) return false;
+  enter_state(state, zip_search(state) == 1 ? MENU_ZIP_MORE : MENU_ZIP);
+}
 
 void zip_page_entry(SessionState& state) {
-  state.list_pos = 0;
-  enter_state(state, MENU_ZIP);
+  terminate_stored_texts(state);
+  enter_state(state, zip_list_page(state) == 1 ? MENU_ZIP_MORE : MENU_ZIP);
 }
 
 }  // namespace keldrun

@@ -1,0 +1,119 @@
+// The call-sign look-up: normalisation of the typed text, the search of the call-sign
+// database and the match action that shows the record or follows a cross-reference.
+#include "lookup/callsign_lookup.h"
+
+#include "display/record_display.h"
+#include "engine/database.h"
+#include "engine/search_window.h"
+#include "session/catalogue.h"
+
+namespace keldrun {
+namespace {
+
+// Cross-references followed so far by the look-up that the user started.
+int cross_references_followed = 0;
+
+bool is_letter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+char upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+void lookup_callsign_step(const char* text);
+
+// The call-sign scan's match action: it closes the call-sign database itself, before a
+// cross-reference's own look-up opens it again.
+void on_callsign_match(char* line) {
+  char target[7];
+  if (cross_reference_target(line, target)) {
+    if (cross_references_followed >= CROSS_REFERENCE_LIMIT) {
+      print_message(30);
+      platform::file_close(callsign_fd);
+      return;
+    }
+    print_message(31);
+    platform::file_close(callsign_fd);
+    cut_at_newline(target);
+    ++cross_references_followed;
+    lookup_callsign_step(target);
+    return;
+  }
+  show_record(line);
+  platform::file_close(callsign_fd);
+}
+
+void lookup_callsign_step(const char* text) {
+  char key[7];
+  if (!normalise_callsign(text, key)) return;
+  search_callsign(key);
+}
+
+}  // namespace
+
+bool normalise_callsign(const char* text, char key[7]) {
+  const char* p = text;
+  if (!is_letter(*p)) return false;
+  key[0] = upper(*p++);
+  if (is_letter(*p)) {
+    key[1] = upper(*p++);
+    if (!is_digit(*p)) return false;
+    key[2] = *p++;
+  } else if (is_digit(*p)) {
+    key[1] = ' ';
+    key[2] = *p++;
+  } else {
+    return false;
+  }
+  if (!is_letter(*p)) return false;
+  key[3] = upper(*p++);
+  key[6] = '\0';
+  if (*p == '\0') {
+    key[4] = ' ';
+    key[5] = ' ';
+    return true;
+  }
+  if (!is_letter(*p) && *p != ' ') return false;
+  key[4] = upper(*p++);
+  if (*p == '\0') {
+    key[5] = ' ';
+    return true;
+  }
+  if (!is_letter(*p) && *p != ' ') return false;
+  key[5] = upper(*p);
+  return true;
+}
+
+bool cross_reference_target(const char* line, char target[7]) {
+  for (int i = 0; i < 8; ++i) {
+    if (line[i] == '\0') return false;  // the line ends before position 7
+  }
+  if (line[7] != ':') return false;
+  int n = 0;
+  if (line[8] != '\0') {
+    for (const char* p = line + 9; n < 6 && p[0] != '\0'; ++p) target[n++] = *p;
+  }
+  target[n] = '\0';
+  return true;
+}
+
+void search_callsign(const char* key) {
+  open_database(Database::kCallsign);
+  SearchWindow window;
+  setup_callsign_window(key, window);
+  if (bisect_callsign_window(key, window) == 0) {
+    platform::file_close(callsign_fd);  // the search gave up; nothing is printed
+    return;
+  }
+  scan_callsign_first_match(key, window, on_callsign_match);
+}
+
+void lookup_callsign(const char* text) {
+  cross_references_followed = 0;
+  lookup_callsign_step(text);
+}
+
+}  // namespace keldrun

@@ -1,0 +1,26 @@
+// The call-sign look-up: typed text normalised into the six-character CallsignKey, the
+// call-sign database searched for it, and the record shown in full or its cross-reference
+// followed.
+#pragma once
+
+namespace keldrun {
+
+// Cross-references a single look-up follows before it stops; a chain that loops back on
+// itself would otherwise never end.
+constexpr int CROSS_REFERENCE_LIMIT = 10;
+
+// Fills `key` (six characters and a NUL) when `text` begins with a call sign of one of the
+// accepted shapes; false otherwise, and the key's content is then of no use.
+bool normalise_callsign(const char* text, char key[7]);
+
+// True, with `target` filled (at most six characters and a NUL), when the call-sign database
+// line is a cross-reference (":" at position 7, the referenced call sign from position 9).
+bool cross_reference_target(const char* line, char target[7]);
+
+// Opens the call-sign database and runs the window set-up, the bisection and the scan.
+void search_callsign(const char* key);
+
+// Normalises `text` and, when it is a call sign, looks it up and prints the outcome.
+void lookup_callsign(const char* text);
+
+}  // namespace keldrun

@@ -1,0 +1,64 @@
+// State and city search and its pages of city list lines.
+#include "lookup/city_search.h"
+
+#include <cstring>
+
+#include "display/record_display.h"
+#include "engine/database.h"
+#include "engine/search_window.h"
+#include "session/failure.h"
+#include "session/session_context.h"
+
+namespace keldrun {
+
+void store_state_code(SessionState& state, const char* line) {
+  std::strncpy(state.state_code, line, 2);
+  state.state_code[2] = '\0';
+}
+
+void form_city_key(SessionState& state, const char* line) {
+  constexpr size_t kKeyMax = sizeof state.city_key - 1;  // 40 characters
+  size_t n = 0;
+  for (const char* p = state.state_code; *p != '\0' && n < kKeyMax; ++p) state.city_key[n++] = *p;
+  for (const char* p = line; *p != '\0' && n < kKeyMax; ++p) state.city_key[n++] = *p;
+  while (n <= kKeyMax) state.city_key[n++] = '\0';  // the rest of the room is cleared
+}
+
+int16_t city_search(SessionState& state) {
+  open_database(Database::kCity);
+  SearchWindow window;
+  setup_city_window(state.city_key, window);
+  if (bisect_city_window(state.city_key, window) == 0) {
+    platform::file_close(city_fd);  // the search gave up; nothing is printed
+    return 0;
+  }
+  const int32_t found = scan_city_first_match(state.city_key, window);
+  if (found == 0) return 0;
+  state.list_pos = found;
+  return city_list_page(state) != 0 ? 1 : 0;
+}
+
+int16_t city_list_page(SessionState& state) {
+  open_database(Database::kCity);
+  platform::File& file = city_fd;
+  int32_t pos = state.list_pos;
+  platform::file_seek(file, pos);
+  char line[LINE_READ_SIZE + 1];
+  for (int shown = 1; shown < session().page_size;) {
+    const int32_t next = read_line_at(line, LINE_READ_SIZE, file);
+    if (next == 0) report_read_failure();
+    if (next < 0 || city_compare(state.city_key, line) != 0) {
+      state.list_pos = 0;
+      platform::file_close(file);
+      return 0;
+    }
+    print_city_list_line(line);
+    ++shown;
+    pos = next;
+  }
+  state.list_pos = pos;
+  platform::file_close(file);
+  return 1;
+}
+
+}  // namespace keldrun

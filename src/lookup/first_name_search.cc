@@ -1,0 +1,189 @@
+// First-name search with its skip-ahead, the pages of first names under one last name, and
+// the middle-initial step with its full displays and group list.
+#include "lookup/first_name_search.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "display/record_display.h"
+#include "engine/database.h"
+#include "lookup/name_fields.h"
+#include "lookup/skip_steps.h"
+#include "session/catalogue.h"
+#include "session/failure.h"
+#include "session/session_context.h"
+
+namespace keldrun {
+namespace {
+
+// The first name that the current page listed last; lives for one run.
+char last_listed_first_name[NAME_FIELD_MAX + 1] = "";
+
+// A line that cannot be read ends the run with the read-failure report; the end of the
+// file (-1) is left to the caller.
+int32_t read_line_or_fail(char* line, platform::File& file) {
+  const int32_t next = read_line_at(line, LINE_READ_SIZE, file);
+  if (next == 0) report_read_failure();
+  return next;
+}
+
+}  // namespace
+
+bool is_repeated_first_name(const char* name) {
+  if (std::strcmp(name, last_listed_first_name) == 0) return true;
+  std::strncpy(last_listed_first_name, name, NAME_FIELD_MAX);
+  last_listed_first_name[NAME_FIELD_MAX] = '\0';
+  return false;
+}
+
+void forget_listed_first_name() {
+  last_listed_first_name[0] = '\0';
+}
+
+int skip_before_name(const SessionState& state, int32_t jump) {
+  platform::File& file = name_fd;
+  const int32_t here = platform::file_tell(file);
+  const int64_t target = static_cast<int64_t>(here) + jump;
+  if (target >= platform::file_length(file)) return 0;
+
+  char line[LINE_READ_SIZE + 1];
+  platform::file_seek(file, static_cast<int32_t>(target));
+  const int32_t p = read_line_at(line, LINE_READ_SIZE, file);
+  if (p <= 0 || read_line_at(line, LINE_READ_SIZE, file) <= 0) {
+    platform::file_seek(file, here);
+    return 0;
+  }
+  if (name_compare(state, line) > 0) {
+    platform::file_seek(file, p);
+    return 1;
+  }
+  platform::file_seek(file, here);
+  return 0;
+}
+
+int first_name_search(SessionState& state) {
+  open_database(Database::kName);
+  platform::File& file = name_fd;
+  platform::file_seek(file, state.match_pos);
+  for (int32_t jump : SKIP_STEPS) {
+    while (skip_before_name(state, jump) == 1) {
+    }
+  }
+
+  char line[LINE_READ_SIZE + 1];
+  int32_t line_start = platform::file_tell(file);
+  for (;;) {
+    const int32_t next = read_line_or_fail(line, file);
+    if (next < 0) break;
+    const int order = name_compare(state, line);
+    if (order < 0) break;
+    if (order == 0) {
+      state.match_pos = line_start;
+      platform::file_close(file);
+      return 1;
+    }
+    line_start = next;
+  }
+  print_message(33);
+  platform::file_close(file);
+  return 0;
+}
+
+int first_name_list_page(SessionState& state) {
+  open_database(Database::kName);
+  platform::File& file = name_fd;
+  const int16_t page_size = session().page_size;
+  char line[LINE_READ_SIZE + 1];
+  char first[NAME_FIELD_MAX + 1];
+
+  forget_listed_first_name();
+  platform::file_seek(file, state.list_pos);
+  int count = 1;
+  while (count < page_size) {
+    if (read_line_or_fail(line, file) < 0 || last_name_prefix_compare(state, line) != 0) {
+      platform::file_close(file);
+      return 0;
+    }
+    read_name_field(first, line, 3);
+    if (!is_repeated_first_name(first)) {
+      std::printf("%s\n", first);
+      ++count;
+    }
+  }
+
+  // The first line of the next page: the next one whose first name differs from the last
+  // one printed.
+  int32_t line_start = platform::file_tell(file);
+  for (;;) {
+    const int32_t next = read_line_or_fail(line, file);
+    if (next < 0 || last_name_prefix_compare(state, line) != 0) {
+      platform::file_close(file);
+      return 0;
+    }
+    read_name_field(first, line, 3);
+    if (!is_repeated_first_name(first)) {
+      state.list_pos = line_start;
+      platform::file_close(file);
+      return 1;
+    }
+    line_start = next;
+  }
+}
+
+void name_group_list(const SessionState& state) {
+  platform::File& file = name_fd;
+  platform::file_seek(file, state.match_pos);
+  char line[LINE_READ_SIZE + 1];
+  char group_last[NAME_FIELD_MAX + 1];
+  char group_first[NAME_FIELD_MAX + 1];
+  char last[NAME_FIELD_MAX + 1];
+  char first[NAME_FIELD_MAX + 1];
+
+  for (int printed = 0; printed < NAME_GROUP_LIMIT; ++printed) {
+    if (read_line_or_fail(line, file) < 0) return;
+    read_short_last_name(last, line);
+    read_name_field(first, line, 3);
+    if (printed == 0) {
+      std::strcpy(group_last, last);
+      std::strcpy(group_first, first);
+    } else if (std::strcmp(last, group_last) != 0 || std::strcmp(first, group_first) != 0) {
+      return;
+    }
+    print_name_list_line(line);
+  }
+}
+
+void initial_search(SessionState& state) {
+  open_database(Database::kName);
+  platform::File& file = name_fd;
+  platform::file_seek(file, state.match_pos);
+  char line[LINE_READ_SIZE + 1];
+  int shown = 0;
+
+  for (;;) {
+    if (read_line_or_fail(line, file) < 0) {
+      if (shown == 0) print_message(35);
+      platform::file_close(file);
+      return;
+    }
+    const int order = name_compare(state, line);
+    if (order > 0) continue;
+    if (order == 0) {
+      const int initial_order = initial_compare(state, line);
+      if (initial_order == 0) {
+        ++shown;
+        show_record(line);
+        continue;
+      }
+      if (initial_order > 0) continue;
+    }
+    break;  // the wanted records are passed
+  }
+  if (shown == 0) {
+    print_message(35);
+    name_group_list(state);
+  }
+  platform::file_close(file);
+}
+
+}  // namespace keldrun

@@ -1,0 +1,41 @@
+// The second and third steps of the name search: the first name from the place the last
+// name was found, pages of the first names under that last name, and the full records of
+// every person with the last name, first name and middle initial.
+#pragma once
+
+#include <cstdint>
+
+#include "session/session_state.h"
+
+namespace keldrun {
+
+// The most list lines the group list prints when no record carries the typed initial.
+constexpr int NAME_GROUP_LIMIT = 15;
+
+// From match_pos, the first line with the last-name prefix and exactly state.first_name:
+// 1 with match_pos at its start; 0 (message 33) when the name is not there.
+int first_name_search(SessionState& state);
+
+// One trial jump of `jump` bytes on name_fd: 1, at the start of the first whole line after
+// the target, when that line sorts before the wanted name; 0, back where it was, otherwise.
+int skip_before_name(const SessionState& state, int32_t jump);
+
+// Prints one page of distinct first names from list_pos. 1 when the page was filled and a
+// further first name follows under the last name (list_pos is the start of its line).
+int first_name_list_page(SessionState& state);
+
+// True when `name` equals the first name listed last; otherwise it becomes that name.
+bool is_repeated_first_name(const char* name);
+
+// Forgets the first name listed last (done at the start of every first-name page).
+void forget_listed_first_name();
+
+// Shows in full every record from match_pos with the last name, first name and initial;
+// message 35 and the group list when there is none.
+void initial_search(SessionState& state);
+
+// Prints the list lines of the records that share the short last name and first name of
+// the line at match_pos, at most NAME_GROUP_LIMIT of them (name_fd open).
+void name_group_list(const SessionState& state);
+
+}  // namespace keldrun

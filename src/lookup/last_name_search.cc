@@ -1,0 +1,129 @@
+// Last-name search and the pages of distinct last names, with the skip-ahead that crosses
+// a large group of one last name in a few reads.
+#include "lookup/last_name_search.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/database.h"
+#include "engine/search_window.h"
+#include "lookup/name_fields.h"
+#include "lookup/skip_steps.h"
+#include "session/failure.h"
+#include "session/session_context.h"
+
+namespace keldrun {
+
+int32_t last_name_search(SessionState& state) {
+  open_database(Database::kName);
+  SearchWindow window;
+  setup_name_window(state, window);
+  if (bisect_name_window(state, window) == 0) {
+    platform::file_close(name_fd);  // the search gave up; nothing is printed
+    return 0;
+  }
+  return scan_name_first_match(state, window);
+}
+
+int skip_same_last_name(int32_t jump) {
+  platform::File& file = name_fd;
+  const int32_t here = platform::file_tell(file);
+  const int64_t target = static_cast<int64_t>(here) + jump;
+  if (target >= platform::file_length(file)) return 0;
+
+  char line[LINE_READ_SIZE + 1];
+  char ref[NAME_FIELD_MAX + 1];
+  char landed[NAME_FIELD_MAX + 1];
+  if (read_line_at(line, LINE_READ_SIZE, file) <= 0) {
+    platform::file_seek(file, here);
+    return 0;
+  }
+  read_name_field(ref, line, 2);
+
+  // The rest of the line in which the target lies; p is the first whole line after it.
+  platform::file_seek(file, static_cast<int32_t>(target));
+  const int32_t p = read_line_at(line, LINE_READ_SIZE, file);
+  if (p <= 0 || read_line_at(line, LINE_READ_SIZE, file) <= 0) {
+    platform::file_seek(file, here);
+    return 0;
+  }
+  read_name_field(landed, line, 2);
+  if (std::strcmp(landed, ref) == 0) {
+    platform::file_seek(file, p);
+    return 1;
+  }
+  platform::file_seek(file, here);
+  return 0;
+}
+
+int32_t next_last_name() {
+  platform::File& file = name_fd;
+  const int32_t start = platform::file_tell(file);
+  char line[LINE_READ_SIZE + 1];
+  char ref[NAME_FIELD_MAX + 1];
+  char short_name[NAME_FIELD_MAX + 1];
+
+  const int32_t first = read_line_at(line, LINE_READ_SIZE, file);
+  if (first == 0) report_read_failure();
+  if (first < 0) return 0;
+  read_short_last_name(ref, line);
+  platform::file_seek(file, start);
+
+  for (int32_t jump : SKIP_STEPS) {
+    while (skip_same_last_name(jump) == 1) {
+    }
+  }
+
+  int32_t line_start = platform::file_tell(file);
+  for (;;) {
+    const int32_t next = read_line_at(line, LINE_READ_SIZE, file);
+    if (next < 0) return 0;
+    if (next == 0) report_read_failure();
+    read_short_last_name(short_name, line);
+    if (std::strcmp(short_name, ref) != 0) return line_start;
+    line_start = next;
+  }
+}
+
+int last_name_list_page(SessionState& state) {
+  open_database(Database::kName);
+  platform::File& file = name_fd;
+  const int16_t page_size = session().page_size;
+  char line[LINE_READ_SIZE + 1];
+  char last[NAME_FIELD_MAX + 1];
+
+  // A list that no search placed (list_pos 0) begins after the first line of the file,
+  // which is not a record.
+  if (state.list_pos == 0 && page_size > 1) {
+    platform::file_seek(file, 0);
+    const int32_t second = read_line_at(line, LINE_READ_SIZE, file);
+    if (second == 0) report_read_failure();
+    if (second < 0) {
+      platform::file_close(file);
+      return 0;
+    }
+    state.list_pos = second;
+  }
+
+  for (int count = 1; count < page_size; ++count) {
+    platform::file_seek(file, state.list_pos);
+    const int32_t next = read_line_at(line, LINE_READ_SIZE, file);
+    if (next < 0) {
+      platform::file_close(file);
+      return 0;
+    }
+    if (next == 0) report_read_failure();
+    read_name_field(last, line, 2);
+    std::printf("%s\n", last);
+    platform::file_seek(file, state.list_pos);
+    state.list_pos = next_last_name();
+    if (state.list_pos == 0) {
+      platform::file_close(file);
+      return 0;
+    }
+  }
+  platform::file_close(file);
+  return 1;
+}
+
+}  // namespace keldrun

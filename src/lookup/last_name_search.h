@@ -1,0 +1,28 @@
+// The first step of the name search: the first record whose last name begins with the typed
+// text, and pages of the distinct last names around it when there is none.
+#pragma once
+
+#include <cstdint>
+
+#include "session/session_state.h"
+
+namespace keldrun {
+
+// The start of the first line whose last name begins with state.last_name, or 0 when there
+// is none (message 32 when a later last name follows). Sets state.list_pos.
+int32_t last_name_search(SessionState& state);
+
+// Prints one page of distinct last names from state.list_pos. 1 when the page was filled and
+// a further last name follows (list_pos is the start of its first line); 0 at the end.
+int last_name_list_page(SessionState& state);
+
+// name_fd is at the start of a line: the start of the first following line with another
+// short last name, or 0 when the file ends first.
+int32_t next_last_name();
+
+// One trial jump of `jump` bytes on name_fd: 1, at the start of the line landed on, when
+// that line has the same last name as the line the jump started from; 0, back where it
+// started, otherwise.
+int skip_same_last_name(int32_t jump);
+
+}  // namespace keldrun

@@ -1,0 +1,29 @@
+// Field reads and comparisons shared by the steps of the name search: the last name, its
+// short form (cut at the first blank), the first name and the middle initial of a line.
+#pragma once
+
+#include "session/session_state.h"
+
+namespace keldrun {
+
+constexpr int NAME_FIELD_MAX = 40;  // characters of a name field that the searches read
+
+// Field n of `line`, at most NAME_FIELD_MAX characters, into `out`; a missing field reads
+// as the empty text.
+void read_name_field(char out[NAME_FIELD_MAX + 1], const char* line, int n);
+
+// The last-name field of `line` cut at its first blank (VAN DYKE and VAN HORN give VAN).
+void read_short_last_name(char out[NAME_FIELD_MAX + 1], const char* line);
+
+// The stored last name against the line's last name over the length of the stored one:
+// 0 when the line's last name begins with it; above 0 when the line sorts before it.
+int last_name_prefix_compare(const SessionState& state, const char* line);
+
+// The last-name prefix comparison, then the whole first name: below 0 the line sorts after
+// the wanted name, 0 the line carries it, above 0 the line sorts before it.
+int name_compare(const SessionState& state, const char* line);
+
+// The stored initial against the line's field 4 (at most one character), whole.
+int initial_compare(const SessionState& state, const char* line);
+
+}  // namespace keldrun
