@@ -1,0 +1,102 @@
+// The platform layer: text-mode reading with raw offsets, and the DOS path mapping.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/file.h"
+#include "platform/path_map.h"
+
+namespace keldrun::platform {
+namespace {
+
+class TempDir {
+ public:
+  TempDir() {
+    char tmpl[] = "/tmp/kd-XXXXXX";
+    root = mkdtemp(tmpl);
+  }
+  ~TempDir() { std::filesystem::remove_all(root); }
+  std::string write(const std::string& name, const std::string& content) const {
+    std::filesystem::create_directories(std::filesystem::path(root + "/" + name).parent_path());
+    std::ofstream(root + "/" + name, std::ios::binary) << content;
+    return root + "/" + name;
+  }
+  std::string root;
+};
+
+TEST(TextFile, DropsCarriageReturnsAndStopsAtControlZ) {
+  TempDir dir;
+  std::string path = dir.write("t.txt", "ab\r\ncd\r\n\x1Atail");
+  File file;
+  ASSERT_TRUE(file_open_read(file, path.c_str(), FileMode::kText));
+  char buffer[32] = {};
+  EXPECT_EQ(file_read(file, buffer, sizeof buffer), 6);
+  EXPECT_EQ(std::string(buffer, 6), "ab\ncd\n");
+  EXPECT_EQ(file_tell(file), 8);  // raw offset of the Ctrl-Z
+  EXPECT_EQ(file_read(file, buffer, sizeof buffer), 0);
+  EXPECT_EQ(file_length(file), 13);
+  ASSERT_TRUE(file_seek(file, 4));
+  EXPECT_EQ(file_read(file, buffer, 2), 2);
+  EXPECT_EQ(std::string(buffer, 2), "cd");
+  file_close(file);
+  ASSERT_TRUE(file_open_read(file, path.c_str(), FileMode::kBinary));
+  EXPECT_EQ(file_read(file, buffer, sizeof buffer), 13);
+  file_close(file);
+}
+
+TEST(TextFile, GetsReadsPiecesLikeFgets) {
+  TempDir dir;
+  std::string path = dir.write("t.txt", "0123456789\r\nx");
+  File file;
+  ASSERT_TRUE(file_open_read(file, path.c_str(), FileMode::kText));
+  char piece[5];
+  EXPECT_STREQ(file_gets(file, piece, sizeof piece), "0123");
+  EXPECT_STREQ(file_gets(file, piece, sizeof piece), "4567");
+  EXPECT_STREQ(file_gets(file, piece, sizeof piece), "89\n");
+  EXPECT_STREQ(file_gets(file, piece, sizeof piece), "x");
+  EXPECT_EQ(file_gets(file, piece, sizeof piece), nullptr);
+}
+
+TEST(TextFile, DirectoriesAreNotFiles) {
+  TempDir dir;
+  File file;
+  EXPECT_FALSE(file_open_read(file, dir.root.c_str(), FileMode::kBinary));
+  EXPECT_FALSE(file_exists(dir.root.c_str()));
+}
+
+TEST(PathMap, BackslashesDrivesAndCase) {
+  TempDir dir;
+  dir.write("wp/VOXA_WP.NDX", "x");
+  dir.write("Host/inf.sys", "x");
+  setenv("KELDRUN_DRIVE_D", dir.root.c_str(), 1);
+  char out[kMappedPathRoom];
+  ASSERT_TRUE(map_path("D:\\WP\\voxa_wp.ndx", out, sizeof out));
+  EXPECT_EQ(std::string(out), dir.root + "/wp/VOXA_WP.NDX");
+  ASSERT_TRUE(map_path("d:\\HOST\\INF.SYS", out, sizeof out));
+  EXPECT_EQ(std::string(out), dir.root + "/Host/inf.sys");
+  // A file that does not exist yet keeps its name in the matched directory.
+  ASSERT_TRUE(map_path("D:\\host\\NEW.TXT", out, sizeof out));
+  EXPECT_EQ(std::string(out), dir.root + "/Host/NEW.TXT");
+  unsetenv("KELDRUN_DRIVE_D");
+  EXPECT_FALSE(map_path("D:\\WP\\VOXA_WP.NDX", out, sizeof out));
+}
+
+TEST(ReplaceFile, WritesWholeFileAndRefusesDirectories) {
+  TempDir dir;
+  std::string path = dir.write("state", "old");
+  ASSERT_TRUE(replace_file(path.c_str(), "new!", 4));
+  std::ifstream in(path);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(text, "new!");
+  EXPECT_FALSE(replace_file(dir.root.c_str(), "x", 1));
+  EXPECT_FALSE(replace_file((dir.root + "/missing/dir/file").c_str(), "x", 1));
+  size_t entries = 0;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.root)) ++entries;
+  EXPECT_EQ(entries, 1u);
+}
+
+}  // namespace
+}  // namespace keldrun::platform

@@ -1,0 +1,163 @@
+// keldrun-admin host: runs one session at the terminal the way the bulletin board does.
+// Counter 0 first, then one run of the door per typed line with the counter counting up,
+// the typed words as separate arguments and a placeholder in argument 3. The door's output
+// goes to standard output unchanged; the session ends on status 0 or 2, or at end of input.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+
+namespace keldrun::tools {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: keldrun-admin host [--door PATH] [--session NAME] [--record N] [--script FILE]\n"
+    "\n"
+    "Runs one door session at the terminal as the bulletin board would: the door is started\n"
+    "with counter 0, then once for every line typed, until it ends with status 0 or 2 or the\n"
+    "input ends.\n"
+    "\n"
+    "  --door PATH     the door program (default: keldrun beside this tool)\n"
+    "  --session NAME  the session name, the user's call sign (default: GUEST)\n"
+    "  --record N      the user's record number in INF.SYS (default: 0)\n"
+    "  --script FILE   read the typed lines from FILE instead of standard input; each line\n"
+    "                  is echoed after the door's prompt as a terminal would show it\n";
+
+struct HostOptions {
+  std::string door;
+  std::string session = "GUEST";
+  std::string record = "0";
+  std::string script;
+};
+
+std::string directory_of_this_program() {
+  char self[4096];
+  ssize_t got = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (got <= 0) return ".";
+  self[got] = '\0';
+  std::string path(self);
+  return path.substr(0, path.rfind('/'));
+}
+
+// The door path made absolute without resolving a final symbolic link, so that the door
+// finds the configuration beside the path it was started under.
+std::string absolute_path(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  char cwd[4096];
+  if (getcwd(cwd, sizeof cwd) == nullptr) return path;
+  return std::string(cwd) + "/" + path;
+}
+
+std::vector<std::string> split_words(const std::string& line) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+    if (i > start) words.push_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+// Runs the door once; returns its exit status, or -1 when it did not exit normally.
+int run_door_once(const HostOptions& options, int counter, const std::vector<std::string>& words) {
+  std::vector<std::string> args = {options.door, options.session, std::to_string(counter), "-",
+                                   options.record};
+  args.insert(args.end(), words.begin(), words.end());
+  std::vector<char*> argv;
+  for (auto& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  std::fflush(stdout);
+  pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    execv(options.door.c_str(), argv.data());
+    std::fprintf(stderr, "keldrun-admin host: cannot start %s: %s\n", options.door.c_str(),
+                 std::strerror(errno));
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool read_line(std::FILE* from, std::string& line) {
+  line.clear();
+  int c;
+  while ((c = std::fgetc(from)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return c != EOF || !line.empty();
+}
+
+}  // namespace
+
+int host_command(int argc, char** argv) {
+  HostOptions options;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    std::string* target = nullptr;
+    if (arg == "--door")
+      target = &options.door;
+    else if (arg == "--session")
+      target = &options.session;
+    else if (arg == "--record")
+      target = &options.record;
+    else if (arg == "--script")
+      target = &options.script;
+    if (target == nullptr || i + 1 >= argc) {
+      std::fprintf(stderr, "keldrun-admin host: %s '%s'\n\n%s",
+                   target ? "missing value for" : "unknown option", arg.c_str(), kUsage);
+      return 2;
+    }
+    *target = argv[++i];
+  }
+  if (options.door.empty()) options.door = directory_of_this_program() + "/keldrun";
+  options.door = absolute_path(options.door);
+
+  std::FILE* input = stdin;
+  if (!options.script.empty()) {
+    input = std::fopen(options.script.c_str(), "r");
+    if (input == nullptr) {
+      std::fprintf(stderr, "keldrun-admin host: cannot open script %s: %s\n",
+                   options.script.c_str(), std::strerror(errno));
+      return 2;
+    }
+  }
+  bool echo = input != stdin;
+  int counter = 0;
+  int status = run_door_once(options, counter, {});
+  std::string line;
+  while (status == 1) {
+    std::fflush(stdout);
+    if (!read_line(input, line)) {
+      std::fprintf(stderr, "keldrun-admin host: end of input, session left open\n");
+      break;
+    }
+    if (echo) std::printf("%s\n", line.c_str());
+    status = run_door_once(options, ++counter, split_words(line));
+  }
+  if (input != stdin) std::fclose(input);
+  std::fflush(stdout);
+  if (status == 0 || status == 2) {
+    std::fprintf(stderr, "keldrun-admin host: session ended with status %d\n", status);
+  } else if (status != 1) {
+    std::fprintf(stderr, "keldrun-admin host: the door failed (status %d)\n", status);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace keldrun::tools
