@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs what a fresh machine lacks to build and test KELDRUN (Debian packages).
+# Sourced by the other scripts; does nothing when everything is present.
+set -euo pipefail
+
+keldrun_missing_packages() {
+  local missing=()
+  command -v cmake >/dev/null || missing+=(cmake)
+  command -v ninja >/dev/null || missing+=(ninja-build)
+  command -v g++ >/dev/null || missing+=(g++)
+  command -v pkg-config >/dev/null || missing+=(pkg-config)
+  [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
+  [ -f /usr/include/zip.h ] || missing+=(libzip-dev)
+  [ -f /usr/lib/x86_64-linux-gnu/libc.a ] || [ -f /usr/lib/libc.a ] || missing+=(libc6-dev)
+  printf '%s\n' "${missing[@]}"
+}
+
+keldrun_install() {
+  local packages=("$@")
+  [ ${#packages[@]} -gt 0 ] || return 0
+  if [ "$(id -u)" -ne 0 ] || ! command -v apt-get >/dev/null; then
+    echo "missing packages: ${packages[*]} (install them with apt-get)" >&2
+    return 1
+  fi
+  echo "installing: ${packages[*]}" >&2
+  apt-get update -qq >&2
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${packages[@]}" >&2
+}
+
+mapfile -t _keldrun_needed < <(keldrun_missing_packages)
+keldrun_install "${_keldrun_needed[@]}"

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds KELDRUN and runs every test. With --sanitize, the same under AddressSanitizer and
+# UndefinedBehaviorSanitizer in build-asan/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/setup.sh
+
+build_dir=build
+cmake_args=()
+if [ "${1:-}" = "--sanitize" ]; then
+  build_dir=build-asan
+  cmake_args+=(-DKELDRUN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+fi
+jobs=$(nproc)
+cmake -S . -B "$build_dir" -G Ninja "${cmake_args[@]}" >/dev/null
+cmake --build "$build_dir" -j "$jobs"
+ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"
