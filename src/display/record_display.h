@@ -16,6 +16,9 @@ struct RecordDate {
 
 // Each takes a line as read_line_at delivered it (characters, line feed, NUL).
 void show_record(const char* line);
+// The full display with the dates' centuries taken from `current_year` (four digits);
+// show_record passes the year of the system date.
+void show_record_in_year(const char* line, int current_year);
 void print_name_list_line(const char* line);
 void print_city_list_line(const char* line);
 void print_zip_list_line(const char* line);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/file.h"
 #include "session/session_state.h"
 
 namespace keldrun {
@@ -23,6 +24,13 @@ int compare_last_name(const SessionState& state, const char* line);
 int compare_zip_prefix(const char* zip_key, const char* line);
 int compare_zip_exact(const char* zip_key, const char* line);
 int16_t city_compare(const char* city_key, const char* line);
+
+// One bisection step on an open database: the window's high (lower) or low (higher) end
+// moves to the probe, and the next probe is read when the window is still 512 bytes or
+// more. A step that cannot shrink the window, or a probe line that cannot be read, means a
+// damaged database: message 36, message 27, status 0.
+void window_go_lower(SearchWindow& window, platform::File& file);
+void window_go_higher(SearchWindow& window, platform::File& file);
 
 // The match action of the call-sign scan: called with the matching line; it closes the
 // call-sign database itself.

@@ -1,0 +1,144 @@
+// The white-pages line of the full display: the host's own line about a call sign, found
+// by a binary search over the host's sorted index and read from its record file.
+#include "display/white_pages.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/file.h"
+#include "session/bounded_text.h"
+#include "session/catalogue.h"
+#include "session/session_context.h"
+
+namespace keldrun {
+
+namespace {
+
+constexpr int16_t kMessageNoWhitePagesLine = 37;
+constexpr int16_t kLabelWhitePages = 18;
+
+constexpr int kKeyRoom = 8;  // at most 7 characters are taken from the call sign
+constexpr int kEntryKeyWidth = 7;
+constexpr int kRecordCallSignWidth = 32;
+constexpr int kRecordTextOffset = 32;
+constexpr int kRecordTextWidth = kWhitePagesRecordSize - kRecordTextOffset;
+
+// The longest host_dir whose record path ("\wp\VOXA_WP.DAT" appended) fits a path's room.
+constexpr size_t kMaxHostDirLength = kPathRoom - 1 - 15;
+
+bool is_ascii_letter_or_digit(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+int32_t little_endian_32(const unsigned char* bytes) {
+  uint32_t value = static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+                   (static_cast<uint32_t>(bytes[2]) << 16) |
+                   (static_cast<uint32_t>(bytes[3]) << 24);
+  return static_cast<int32_t>(value);
+}
+
+int16_t no_white_pages_line() {
+  print_message(kMessageNoWhitePagesLine);
+  return 0;
+}
+
+int32_t search_open_index(platform::File& index, const char* key) {
+  int32_t count = platform::file_length(index) / kWhitePagesEntrySize;
+  int32_t low = 0;
+  int32_t high = count;
+  int32_t probe = count / 2;
+  bool tried_low = false;
+  bool tried_high = false;
+  for (;;) {
+    unsigned char entry[kWhitePagesEntrySize];
+    if (!platform::file_seek(index, probe * kWhitePagesEntrySize) ||
+        platform::file_read(index, entry, sizeof entry) != kWhitePagesEntrySize) {
+      return -1;
+    }
+    char entry_key[kEntryKeyWidth + 1] = {};
+    std::memcpy(entry_key, entry, kEntryKeyWidth);
+    int order = std::strcmp(key, entry_key);
+    if (order == 0) return little_endian_32(entry + kEntryKeyWidth);
+    if (tried_high) return -1;
+    if (order < 0) {
+      high = probe;
+    } else {
+      low = probe;
+    }
+    int32_t span = high - low;
+    if (span <= 0) return -1;
+    if (span > 1) {
+      probe = low + span / 2;
+    } else if (!tried_low) {
+      // Two candidates left: the lower one first (even if probed before), then the upper.
+      probe = low;
+      tried_low = true;
+    } else {
+      probe = high;
+      tried_high = true;
+    }
+  }
+}
+
+}  // namespace
+
+int16_t print_white_pages_line(const char* call_sign) {
+  char key[kKeyRoom];
+  int at = 0;
+  while (call_sign[at] == ' ') ++at;
+  int length = 0;
+  while (length < kKeyRoom - 1 && is_ascii_letter_or_digit(call_sign[at + length])) {
+    key[length] = call_sign[at + length];
+    ++length;
+  }
+  key[length] = '\0';
+
+  // A longer host directory would not leave room for the record file's path.
+  if (std::strlen(session().host_dir) > kMaxHostDirLength) return no_white_pages_line();
+  char directory[kPathRoom];
+  if (!join_to_room(directory, sizeof directory, session().host_dir, "\\wp")) {
+    return no_white_pages_line();
+  }
+  int32_t record_number = find_white_pages_entry(directory, key);
+  if (record_number < 0) return no_white_pages_line();
+  unsigned char record[kWhitePagesRecordSize];
+  if (read_white_pages_record(record, directory, record_number) == 0) {
+    return no_white_pages_line();
+  }
+  // The record's call sign must be the key itself (index and records in step).
+  char record_call_sign[kRecordCallSignWidth + 1] = {};
+  std::memcpy(record_call_sign, record, kRecordCallSignWidth);
+  if (std::strcmp(record_call_sign, key) != 0) return no_white_pages_line();
+  char text[kRecordTextWidth + 1] = {};
+  std::memcpy(text, record + kRecordTextOffset, kRecordTextWidth);
+  print_label(kLabelWhitePages);
+  std::printf("%s\n", text);
+  return 1;
+}
+
+int32_t find_white_pages_entry(const char* directory, const char* key) {
+  char path[kPathRoom];
+  if (!join_to_room(path, sizeof path, directory, "\\VOXA_WP.NDX")) return -1;
+  platform::File index;
+  if (!platform::file_open_read(index, path, platform::FileMode::kBinary)) return -1;
+  int32_t result = search_open_index(index, key);
+  platform::file_close(index);
+  return result;
+}
+
+int read_white_pages_record(unsigned char record[kWhitePagesRecordSize], const char* directory,
+                            int32_t record_number) {
+  char path[kPathRoom];
+  if (record_number < 0) return 0;
+  if (!join_to_room(path, sizeof path, directory, "\\VOXA_WP.DAT")) return 0;
+  int64_t offset = static_cast<int64_t>(record_number) * kWhitePagesRecordSize;
+  if (offset > INT32_MAX) return 0;
+  platform::File records;
+  if (!platform::file_open_read(records, path, platform::FileMode::kBinary)) return 0;
+  bool whole = platform::file_seek(records, static_cast<int32_t>(offset)) &&
+               platform::file_read(records, record, kWhitePagesRecordSize) == kWhitePagesRecordSize;
+  platform::file_close(records);
+  return whole ? 1 : 0;
+}
+
+}  // namespace keldrun

@@ -1,0 +1,73 @@
+// The comparators of the four databases: a search key against one record line, below 0
+// when the key sorts before the line. Fields are compared as unsigned byte strings.
+#include <cstring>
+
+#include "engine/database.h"
+#include "engine/search_window.h"
+
+namespace keldrun {
+
+namespace {
+
+int sign_of(int value) {
+  return (value > 0) - (value < 0);
+}
+
+// The call-sign order: digit, suffix field, then prefix field (positions 2-5, 0, 1).
+// Characters after an early end of the text read as NULs.
+void callsign_in_search_order(const char* text, char (&ordered)[7]) {
+  char plain[6] = {};
+  for (int i = 0; i < 6 && text[i] != '\0'; ++i) plain[i] = text[i];
+  static constexpr int kOrder[6] = {2, 3, 4, 5, 0, 1};
+  for (int i = 0; i < 6; ++i) ordered[i] = plain[kOrder[i]];
+  ordered[6] = '\0';
+}
+
+}  // namespace
+
+int compare_callsign(const char* key, const char* line) {
+  char ordered_key[7];
+  char ordered_line[7];
+  callsign_in_search_order(key, ordered_key);
+  callsign_in_search_order(line, ordered_line);
+  return sign_of(std::strncmp(ordered_key, ordered_line, 6));
+}
+
+int compare_last_name(const SessionState& state, const char* line) {
+  char last_name[41];
+  last_name[0] = '\0';
+  get_field(last_name, line, 2, 40);
+  // Over the typed length only: a stored name that begins with the typed text is equal.
+  return sign_of(std::strncmp(state.last_name, last_name, std::strlen(state.last_name)));
+}
+
+int compare_zip_prefix(const char* zip_key, const char* line) {
+  char zip[7];
+  zip[0] = '\0';
+  get_field(zip, line, 8, 6);
+  return sign_of(std::strncmp(zip_key, zip, std::strlen(zip_key)));
+}
+
+int compare_zip_exact(const char* zip_key, const char* line) {
+  char zip[7];
+  zip[0] = '\0';
+  get_field(zip, line, 8, 6);
+  return sign_of(std::strncmp(zip_key, zip, 6));
+}
+
+int16_t city_compare(const char* city_key, const char* line) {
+  char state[3];
+  state[0] = '\0';
+  get_field(state, line, 7, 2);
+  int order = std::strncmp(city_key, state, 2);
+  if (order != 0) return static_cast<int16_t>(sign_of(order));
+  char city[39];
+  city[0] = '\0';
+  get_field(city, line, 6, 38);
+  // The city part starts at the key's third character; a key shorter than the state code
+  // has no city part.
+  const char* key_city = std::strlen(city_key) >= 2 ? city_key + 2 : "";
+  return static_cast<int16_t>(sign_of(std::strncmp(key_city, city, 38)));
+}
+
+}  // namespace keldrun

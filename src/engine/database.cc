@@ -1,0 +1,122 @@
+// The four database files, their descriptors, and the line and field primitives.
+#include "engine/database.h"
+
+#include <cstring>
+
+#include "session/bounded_text.h"
+#include "session/failure.h"
+#include "session/session_context.h"
+
+namespace keldrun {
+
+platform::File callsign_fd;
+platform::File name_fd;
+platform::File zip_fd;
+platform::File city_fd;
+
+platform::File& database_file(Database database) {
+  switch (database) {
+    case Database::kCallsign:
+      return callsign_fd;
+    case Database::kName:
+      return name_fd;
+    case Database::kZip:
+      return zip_fd;
+    case Database::kCity:
+      break;
+  }
+  return city_fd;
+}
+
+const char* database_file_name(Database database) {
+  switch (database) {
+    case Database::kCallsign:
+      return "tarvo1.dat";
+    case Database::kName:
+      return "tarvo2.dat";
+    case Database::kZip:
+      return "tarvo3.dat";
+    case Database::kCity:
+      break;
+  }
+  return "tarvo4.dat";
+}
+
+void open_database(Database database) {
+  const char* name = database_file_name(database);
+  char path[kPathRoom];
+  if (!join_to_room(path, sizeof path, session().database_dir, name)) {
+    // A path longer than its room is never cut: it is reported whole, as a file that
+    // cannot be opened.
+    char whole[kPathRoom + 16];
+    join_to_room(whole, sizeof whole, session().database_dir, name);
+    report_open_failure(whole);
+  }
+  if (!platform::file_open_read(database_file(database), path, platform::FileMode::kText)) {
+    report_open_failure(path);
+  }
+}
+
+namespace {
+
+// The raw file offset just after the first `delivered` text bytes from `start`. The file
+// is read again from `start` (from its buffer, so without a system call): in text mode a
+// dropped CR makes raw and delivered counts differ, and only the file knows by how much.
+int32_t raw_offset_after(platform::File& file, int32_t start, long delivered) {
+  char scratch[LINE_READ_SIZE + 1];
+  platform::file_seek(file, start);
+  if (delivered > 0) platform::file_read(file, scratch, static_cast<size_t>(delivered));
+  return platform::file_tell(file);
+}
+
+}  // namespace
+
+int32_t read_line_at(char* buffer, int count, platform::File& file) {
+  if (count < 0) count = 0;
+  if (count > LINE_READ_SIZE) count = LINE_READ_SIZE;
+  int32_t start = platform::file_tell(file);
+  long delivered = platform::file_read(file, buffer, static_cast<size_t>(count));
+  if (delivered < 0) return 0;
+  for (long k = 0; k < delivered; ++k) {
+    if (buffer[k] == '\0') {
+      int32_t at = raw_offset_after(file, start, k);
+      platform::file_seek(file, at);
+      return 0;
+    }
+    if (buffer[k] == '\n') {
+      buffer[k + 1] = '\0';
+      // The next line begins right after this line feed in the raw file: two bytes on from
+      // the last character for a line ending in CR LF. Taking the raw position (rather than
+      // start + k + 2) keeps a read that begins on the line feed itself aligned, which a
+      // bisection probe can do.
+      int32_t next = raw_offset_after(file, start, k + 1);
+      platform::file_seek(file, next);
+      return next;
+    }
+  }
+  buffer[delivered] = '\0';
+  return -1;
+}
+
+void get_field(char* destination, const char* line, int n, int max) {
+  const char* p = line;
+  int remaining = n;
+  for (;; ++p) {
+    if (*p == '\0' || *p == '\n') return;
+    if (remaining == 0) break;
+    if (*p == '|') --remaining;
+  }
+  int copied = 0;
+  while (copied < max && p[copied] != '|' && p[copied] != '\n' && p[copied] != '\0') {
+    destination[copied] = p[copied];
+    ++copied;
+  }
+  destination[copied] = '\0';
+}
+
+void cut_at_newline(char* text) {
+  char* line_feed = std::strchr(text, '\n');
+  if (line_feed != nullptr) *line_feed = '\0';
+}
+
+}  // namespace keldrun
