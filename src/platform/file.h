@@ -16,7 +16,7 @@ enum class FileMode {
 // One open file. Reads go through a small buffer so that seeking back to a line that was
 // just read costs no system call. Offsets are raw byte offsets into the file.
 struct File {
-  static constexpr int32_t kBufferSize = 8192;
+  static constexpr int32_t kBufferSize = 16384;
   int fd = -1;
   FileMode mode = FileMode::kBinary;
   int32_t pos = 0;           // raw offset of the next byte to read
