@@ -1,0 +1,171 @@
+// The line and field primitives of the databases, and the opening of a database file.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "door_fixture.h"
+#include "engine/database.h"
+#include "session/catalogue.h"
+#include "session/session_context.h"
+
+namespace keldrun {
+namespace {
+
+class DatabaseFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/kd-XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    std::string catalogue = write("cat.txt", testing::numbered_catalogue());
+    ASSERT_TRUE(open_catalogue_file(catalogue.c_str()));
+  }
+  void TearDown() override {
+    platform::file_close(file_);
+    std::filesystem::remove_all(dir_);
+  }
+  std::string write(const std::string& name, const std::string& content) {
+    std::ofstream(dir_ + "/" + name, std::ios::binary) << content;
+    return dir_ + "/" + name;
+  }
+  void open_text(const std::string& content) {
+    std::string path = write("db.txt", content);
+    ASSERT_TRUE(platform::file_open_read(file_, path.c_str(), platform::FileMode::kText));
+  }
+  // Reads at `offset`; the buffer is pre-filled so that a missing NUL would show.
+  int32_t read_at(int32_t offset) {
+    std::memset(line_, '#', sizeof line_);
+    platform::file_seek(file_, offset);
+    return read_line_at(line_, LINE_READ_SIZE, file_);
+  }
+  // The output of a statement that must end the process with status 0.
+  std::string fatal_output(void (*body)()) {
+    std::string out = dir_ + "/fatal.out";
+    std::fflush(stdout);
+    EXPECT_EXIT(
+        {
+          int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+          dup2(fd, 1);
+          body();
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::ifstream in(out, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::string dir_;
+  platform::File file_;
+  char line_[LINE_READ_SIZE + 1];
+};
+
+TEST_F(DatabaseFileTest, ReadLineAtGivesTheRawOffsetOfTheNextLine) {
+  std::string first(98, 'a');
+  std::string twenty = "ABCDEFGHIJKLMNOPQRST";
+  open_text(first + "\r\n" + twenty + "\r\nlast\r\n");
+  EXPECT_EQ(read_at(100), 122);
+  EXPECT_EQ(platform::file_tell(file_), 122);
+  EXPECT_EQ(std::string(line_), twenty + "\n");
+  // From inside a line: the rest of it, and the start of the next line.
+  EXPECT_EQ(read_at(110), 122);
+  EXPECT_EQ(std::string(line_), "KLMNOPQRST\n");
+  // From the CR of a line end: just the line feed.
+  EXPECT_EQ(read_at(120), 122);
+  EXPECT_EQ(std::string(line_), "\n");
+  EXPECT_EQ(read_at(122), 128);
+  EXPECT_EQ(read_at(128), -1);  // end of the file
+}
+
+// A probe that lands on the line feed of a line end (one byte past its CR) still yields the
+// start of the next line, so the line compared there is a whole line.
+TEST_F(DatabaseFileTest, ReadLineAtFromTheLineFeedStaysAligned) {
+  open_text("abc\r\nQ 1ZZ |E|DOE\r\n");
+  EXPECT_EQ(read_at(4), 5);
+  EXPECT_EQ(std::string(line_), "\n");
+  EXPECT_EQ(read_at(5), 19);
+  EXPECT_EQ(std::string(line_), "Q 1ZZ |E|DOE\n");
+}
+
+TEST_F(DatabaseFileTest, ReadLineAtLongestLineAndLimits) {
+  std::string longest(511, 'x');
+  std::string too_long(512, 'y');
+  open_text(longest + "\r\n" + too_long + "\r\nend\r\n");
+  EXPECT_EQ(read_at(0), 513);
+  EXPECT_EQ(std::strlen(line_), 512u);
+  EXPECT_EQ(line_[511], '\n');
+  EXPECT_EQ(read_at(513), -1);  // no line feed among the 512 bytes read
+}
+
+TEST_F(DatabaseFileTest, ReadLineAtStopsAtNulAndAtControlZ) {
+  open_text(std::string("ab\0cd\r\nef\r\n\x1Agh\r\n", 16));
+  EXPECT_EQ(read_at(0), 0);
+  EXPECT_EQ(platform::file_tell(file_), 2);  // at the NUL
+  EXPECT_EQ(read_at(7), 11);
+  EXPECT_EQ(read_at(11), -1);  // the Ctrl-Z ends the text
+}
+
+TEST(GetField, CopiesOneFieldOrLeavesTheDestination) {
+  struct Case {
+    const char* line;
+    int n;
+    int max;
+    const char* expected;  // "KEPT" when the destination stays as it was
+  } cases[] = {
+      {"A|B|C\n", 0, 80, "A"},    {"A|B|C\n", 2, 80, "C"},
+      {"A|B|C\n", 3, 80, "KEPT"}, {"A||C", 1, 80, ""},
+      {"A|B|\n", 2, 80, "KEPT"},  {"A|B|", 2, 80, "KEPT"},
+      {"|B\n", 0, 80, ""},        {"123456789|x", 0, 6, "123456"},
+      {"A|B\n", 1, 0, ""},        {"\n", 0, 80, "KEPT"},
+      {"", 0, 80, "KEPT"},
+  };
+  for (const Case& c : cases) {
+    char destination[81] = "KEPT";
+    get_field(destination, c.line, c.n, c.max);
+    EXPECT_STREQ(destination, c.expected) << c.line << " field " << c.n;
+  }
+}
+
+TEST(CutAtNewline, EndsTheTextAtItsFirstLineFeed) {
+  char with[] = "ABCD\nEF\n";
+  cut_at_newline(with);
+  EXPECT_STREQ(with, "ABCD");
+  char without[] = "ABCD";
+  cut_at_newline(without);
+  EXPECT_STREQ(without, "ABCD");
+}
+
+TEST_F(DatabaseFileTest, OpenDatabaseUsesTheDirectoryAsItStands) {
+  write("tarvo3.dat", "x\r\n");
+  std::snprintf(session().database_dir, kPathRoom, "%s/", dir_.c_str());
+  open_database(Database::kZip);
+  EXPECT_TRUE(platform::file_is_open(zip_fd));
+  EXPECT_EQ(zip_fd.mode, platform::FileMode::kText);
+  platform::file_close(zip_fd);
+}
+
+TEST_F(DatabaseFileTest, MissingDatabaseIsReportedWithItsPath) {
+  std::snprintf(session().database_dir, kPathRoom, "%s/", dir_.c_str());
+  EXPECT_EQ(fatal_output([] { open_database(Database::kCity); }),
+            dir_ + "/tarvo4.dat <29>\n<27>\n");
+}
+
+// A path that does not fit its room of 79 characters is never cut: the whole path is
+// reported as a file that cannot be opened, even when a cut path would name a file.
+TEST_F(DatabaseFileTest, PathBeyondItsRoomIsAnOpenFailure) {
+  std::string long_dir = dir_ + "/" + std::string(70 - dir_.size() - 2, 'd') + "/";
+  ASSERT_EQ(long_dir.size(), 70u);
+  std::filesystem::create_directories(long_dir);
+  std::ofstream(long_dir + "tarvo1.da", std::ios::binary) << "x\r\n";
+  std::snprintf(session().database_dir, kPathRoom, "%s", long_dir.c_str());
+  EXPECT_EQ(fatal_output([] { open_database(Database::kCallsign); }),
+            long_dir + "tarvo1.dat <29>\n<27>\n");
+}
+
+}  // namespace
+}  // namespace keldrun
