@@ -1,0 +1,92 @@
+// The comparisons of the name search: last-name prefix, whole first name, initial, the short
+// last name, and the suppression of repeated first names on a page.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "lookup/first_name_search.h"
+#include "lookup/name_fields.h"
+
+namespace keldrun {
+namespace {
+
+SessionState wanted(const char* last, const char* first, const char* initial = "") {
+  SessionState state;
+  std::strcpy(state.last_name, last);
+  std::strcpy(state.first_name, first);
+  std::strcpy(state.initial, initial);
+  return state;
+}
+
+std::string record(const char* last, const char* first, const char* initial) {
+  return std::string("Q 1ZZ |E|") + last + "|" + first + "|" + initial + "|1 ELM|CITY|ST|12345|\n";
+}
+
+int sign(int v) {
+  return (v > 0) - (v < 0);
+}
+
+TEST(NameCompare, LastNameIsAPrefixAndFirstNameIsWhole) {
+  struct Case {
+    const char* last;
+    const char* first;
+    const char* line_last;
+    const char* line_first;
+    int order;  // sign of name_compare
+  } cases[] = {
+      {"SMITH", "JOHN", "SMITH", "JOHN", 0},
+      {"SMITH", "JOHN", "SMITHERS", "JOHN", 0},
+      {"SMITH", "JOHN", "SMITH", "JOHNNY", -1},
+      {"SMITH", "JOHNNY", "SMITH", "JOHN", 1},
+      {"SMITH", "JOHN", "SMITH", "ADAM", 1},
+      {"SMITH", "JOHN", "SMITH", "ZACK", -1},
+      {"SMITH", "JOHN", "SMIT", "ZACK", 1},
+      {"SMITH", "JOHN", "SMITZ", "AL", -1},
+      {"", "", "ANY", "", 0},
+      {"DOE", "", "DOE", "JANE", -1},
+      {"SMITH", "\xC9MILE", "SMITH", "ZACK", 1},  // bytes compare unsigned
+  };
+  for (const auto& c : cases) {
+    const SessionState state = wanted(c.last, c.first);
+    EXPECT_EQ(sign(name_compare(state, record(c.line_last, c.line_first, "").c_str())), c.order)
+        << c.last << "/" << c.first << " against " << c.line_last << "/" << c.line_first;
+  }
+}
+
+TEST(NameCompare, MissingFieldsReadAsEmpty) {
+  const SessionState state = wanted("DOE", "");
+  EXPECT_EQ(name_compare(state, "Q 1ZZ |E|DOE\n"), 0);
+  EXPECT_GT(last_name_prefix_compare(state, "Q 1ZZ |E\n"), 0);
+}
+
+TEST(InitialCompare, ComparesTheWholeInitial) {
+  EXPECT_EQ(initial_compare(wanted("DOE", "JANE", "C"), record("DOE", "JANE", "C").c_str()), 0);
+  EXPECT_LT(initial_compare(wanted("DOE", "JANE", "B"), record("DOE", "JANE", "C").c_str()), 0);
+  EXPECT_GT(initial_compare(wanted("DOE", "JANE", "D"), record("DOE", "JANE", "C").c_str()), 0);
+  EXPECT_EQ(initial_compare(wanted("DOE", "JANE", ""), record("DOE", "JANE", "").c_str()), 0);
+  EXPECT_LT(initial_compare(wanted("DOE", "JANE", ""), record("DOE", "JANE", "A").c_str()), 0);
+}
+
+TEST(ShortLastName, CutsAtTheFirstBlank) {
+  char out[NAME_FIELD_MAX + 1];
+  read_short_last_name(out, record("VAN DYKE", "A", "").c_str());
+  EXPECT_EQ(std::string(out), "VAN");
+  read_short_last_name(out, record("VANCE", "A", "").c_str());
+  EXPECT_EQ(std::string(out), "VANCE");
+  read_short_last_name(out, "Q 1ZZ |E\n");
+  EXPECT_EQ(std::string(out), "");
+}
+
+TEST(RepeatedFirstName, OnlyConsecutiveRepeatsAreSuppressed) {
+  forget_listed_first_name();
+  EXPECT_FALSE(is_repeated_first_name("ANN"));
+  EXPECT_TRUE(is_repeated_first_name("ANN"));
+  EXPECT_FALSE(is_repeated_first_name("BOB"));
+  EXPECT_FALSE(is_repeated_first_name("ANN"));
+  forget_listed_first_name();
+  EXPECT_FALSE(is_repeated_first_name("ANN"));
+}
+
+}  // namespace
+}  // namespace keldrun
