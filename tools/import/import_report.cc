@@ -1,0 +1,84 @@
+// Row counts and the rejects list of the importers (see import_report.h).
+#include "import/import_report.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace keldrun::tools {
+
+const char* row_reason_name(RowReason reason) {
+  switch (reason) {
+    case RowReason::kKept:
+      return "kept";
+    case RowReason::kNotActive:
+      return "not active";
+    case RowReason::kNotAmateur:
+      return "not amateur";
+    case RowReason::kNoEntityRow:
+      return "no entity row";
+    case RowReason::kNoHeaderRow:
+      return "no header row";
+    case RowReason::kHeaderMalformed:
+      return "header row malformed";
+    case RowReason::kNotLicensee:
+      return "not the licensee";
+    case RowReason::kDuplicateCall:
+      return "call sign held by a chosen licence";
+    case RowReason::kRepeated:
+      return "repeated";
+    case RowReason::kNoState:
+      return "no state";
+    case RowReason::kMalformed:
+      return "malformed";
+    case RowReason::kCount:
+      break;
+  }
+  return "?";
+}
+
+std::string FileCounts::summary(const std::vector<RowReason>& shown) const {
+  std::string text = name + ": " + std::to_string(rows) + " rows, " +
+                     std::to_string(count(RowReason::kKept)) + " kept";
+  const char* separator = "; ";
+  for (std::size_t n = 1; n < by_reason.size(); ++n) {
+    RowReason reason = static_cast<RowReason>(n);
+    bool listed = std::find(shown.begin(), shown.end(), reason) != shown.end();
+    if (!listed && by_reason[n] == 0) continue;
+    text += separator;
+    text += row_reason_name(reason);
+    text += " " + std::to_string(by_reason[n]);
+    separator = ", ";
+  }
+  return text;
+}
+
+bool RejectList::open(const std::string& path, std::string& error) {
+  if (path.empty()) return true;
+  file_ = std::fopen(path.c_str(), "wb");
+  if (file_ == nullptr) {
+    error = std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+bool RejectList::close() {
+  if (file_ != nullptr && std::fclose(file_) != 0) failed_ = true;
+  file_ = nullptr;
+  return !failed_;
+}
+
+RejectList::~RejectList() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+void RejectList::add(const std::string& file, std::uint64_t line, const std::string& what) {
+  if (file_ == nullptr) return;
+  if (std::fprintf(file_, "%s:%llu: %s\n", file.c_str(), static_cast<unsigned long long>(line),
+                   what.c_str()) < 0) {
+    failed_ = true;
+  }
+}
+
+}  // namespace keldrun::tools

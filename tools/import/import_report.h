@@ -1,0 +1,61 @@
+// Counting what an importer did with every row it read: kept, or left out for a named reason,
+// with the malformed rows listed by file and line when a rejects file is given.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace keldrun::tools {
+
+enum class RowReason : std::uint8_t {
+  kKept,
+  kNotActive,        // the licence's status is not "A"
+  kNotAmateur,       // radio service not HA or HV
+  kNoEntityRow,      // no licensee row for the licence in EN.dat
+  kNoHeaderRow,      // a row whose licence has no row in HD.dat
+  kHeaderMalformed,  // a row whose licence's HD.dat row is malformed
+  kNotLicensee,      // an EN.dat row for a contact, not the licensee
+  kDuplicateCall,    // another active licence with this call sign was chosen
+  kRepeated,         // a second row for the same licence (or call sign)
+  kNoState,          // no two-letter state or province could be had
+  kMalformed,        // wrong field count, bad identifier, a call sign the door cannot find
+  kCount,
+};
+
+const char* row_reason_name(RowReason reason);
+
+// The counts of one input file.
+struct FileCounts {
+  std::string name;
+  std::uint64_t rows = 0;
+  std::array<std::uint64_t, static_cast<std::size_t>(RowReason::kCount)> by_reason{};
+  void add(RowReason reason, std::uint64_t n = 1) {
+    by_reason[static_cast<std::size_t>(reason)] += n;
+  }
+  std::uint64_t count(RowReason reason) const {
+    return by_reason[static_cast<std::size_t>(reason)];
+  }
+  // "HD.dat: 7 rows, 5 kept; not active 2, ..." with the listed reasons (always shown) and any
+  // other reason that occurred.
+  std::string summary(const std::vector<RowReason>& shown) const;
+};
+
+// Where malformed rows are listed ("FILE:LINE: what is wrong"), when the user asked for it.
+class RejectList {
+ public:
+  // Opens `path` for writing (empty: no list); false with `error` set when it cannot.
+  bool open(const std::string& path, std::string& error);
+  ~RejectList();
+  void add(const std::string& file, std::uint64_t line, const std::string& what);
+  // Closes the list; false when anything could not be written.
+  bool close();
+
+ private:
+  std::FILE* file_ = nullptr;
+  bool failed_ = false;
+};
+
+}  // namespace keldrun::tools

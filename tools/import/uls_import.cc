@@ -1,0 +1,574 @@
+// Joining the US licence dump into builder records (see uls_import.h).
+//
+// Memory holds one small entry per HD.dat row (identifier and fate) and one per active licence
+// (call sign, dates, class, previous call, trustee); EN.dat, the only file with long texts, is
+// read last and each record is written as its licensee row goes by.
+#include "import/uls_import.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "import/dat_records.h"
+#include "import/line_reader.h"
+#include "import/progress_bar.h"
+#include "import/record_date.h"
+#include "import/record_line.h"
+#include "import/record_text.h"
+#include "import/record_writer.h"
+#include "import/zip_archive.h"
+
+namespace keldrun::tools {
+namespace {
+
+using CallText = std::array<char, 11>;  // up to 10 characters and a NUL
+
+CallText to_call_text(const std::string& text) {
+  CallText call{};
+  std::size_t length = std::min(text.size(), call.size() - 1);
+  std::memcpy(call.data(), text.data(), length);
+  return call;
+}
+
+std::string from_call_text(const CallText& call) {
+  return std::string(call.data());
+}
+
+struct ActiveLicence {
+  std::uint32_t usi = 0;
+  RowReason fate = RowReason::kKept;
+  char service = 'A';  // 'A' for HA, 'V' for HV
+  char operator_class = 0;
+  bool has_am_row = false;
+  bool has_en_row = false;
+  bool emitted = false;
+  std::int32_t grant_order = 0;  // yyyymmdd, 0 when unknown
+  CallText call{};
+  std::array<char, 6> grant{}, expiry{}, last_action{};
+  CallText previous_call{};
+  CallText trustee_call{};
+};
+
+struct HeaderFate {
+  std::uint32_t usi;
+  RowReason fate;         // kKept: see the active licence
+  std::uint32_t licence;  // index into the active licences
+};
+
+// Field counts of the three record types: what the current layout has, and the fewest that
+// hold every position the importer reads.
+struct Layout {
+  const char* type;
+  std::size_t documented;
+  std::size_t needed;
+};
+constexpr Layout kHeaderLayout{"HD", 59, 44};
+constexpr Layout kAmateurLayout{"AM", 18, 16};
+constexpr Layout kEntityLayout{"EN", 30, 24};
+
+bool parse_usi(std::string_view text, std::uint32_t& usi) {
+  if (text.empty() || text.size() > 9) return false;
+  std::uint32_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<std::uint32_t>(c - '0');
+  }
+  usi = value;
+  return true;
+}
+
+std::int32_t date_order(std::string_view text) {
+  if (text.size() != 10) return 0;
+  std::int32_t value = 0;
+  for (std::size_t at : {6, 7, 8, 9, 0, 1, 3, 4}) {
+    if (text[at] < '0' || text[at] > '9') return 0;
+    value = value * 10 + (text[at] - '0');
+  }
+  return value;
+}
+
+template <std::size_t N>
+void store(std::array<char, N>& to, const std::string& text) {
+  to.fill(0);
+  std::memcpy(to.data(), text.data(), std::min(text.size(), N - 1));
+}
+
+// One of the dump's files, opened from the folder or the archive.
+class DumpFiles {
+ public:
+  bool open(const std::string& input, std::string& error) {
+    struct stat info {};
+    if (stat(input.c_str(), &info) != 0) {
+      error = input + ": " + std::strerror(errno);
+      return false;
+    }
+    if (S_ISDIR(info.st_mode)) {
+      folder_ = input;
+      return true;
+    }
+    archive_ = ZipArchive::open(input, error);
+    if (archive_ == nullptr) error = input + ": " + error;
+    return archive_ != nullptr;
+  }
+
+  std::unique_ptr<ByteSource> file(const std::string& name, std::string& error) {
+    if (archive_ != nullptr) {
+      auto source = archive_->open_entry(name, error);
+      return source;
+    }
+    std::string path = folder_ + "/" + name;
+    auto source = open_file_source(path, error);
+    if (source == nullptr) {
+      std::string lower = name;
+      for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+      std::string ignored;
+      source = open_file_source(folder_ + "/" + lower, ignored);
+    }
+    if (source == nullptr) error = path + ": " + error;
+    return source;
+  }
+
+ private:
+  std::string folder_;
+  std::unique_ptr<ZipArchive> archive_;
+};
+
+class UlsImporter {
+ public:
+  UlsImporter(const UlsImportOptions& options, UlsImportReport& report, std::FILE* errors)
+      : options_(options), report_(report), errors_(errors), progress_(options.progress) {}
+
+  bool run();
+
+ private:
+  // Reads every record of one file, handing the well-formed ones to `take`.
+  template <typename Take>
+  bool read_file(const Layout& layout, FileCounts& counts, Take take);
+  bool checked_usi(const DatRecord& record, const std::string& file, FileCounts& counts,
+                   std::uint32_t& usi);
+  void reject(FileCounts& counts, const std::string& file, std::uint64_t line,
+              const std::string& what);
+  void read_headers(const DatRecord& record, const std::string& file, FileCounts& counts);
+  void settle_headers();
+  // The active licence of `usi`, or null with the reason the row is left out counted.
+  ActiveLicence* licence_for(std::uint32_t usi, FileCounts& counts);
+  void read_amateur(const DatRecord& record, const std::string& file, FileCounts& counts);
+  void read_entity(const DatRecord& record, const std::string& file, FileCounts& counts);
+  std::string date_field(std::string_view text, DateReading reading);
+  void write_cross_references();
+  void count_headers(FileCounts& counts);
+
+  const UlsImportOptions& options_;
+  UlsImportReport& report_;
+  std::FILE* errors_;
+  ProgressBar progress_;
+  DumpFiles dump_;
+  RecordWriter writer_;
+  RejectList rejects_;
+  std::vector<HeaderFate> fates_;
+  std::vector<ActiveLicence> licences_;
+  std::vector<CallText> active_calls_;  // sorted; every active amateur call sign
+  std::vector<std::uint32_t> am_rows_;  // licences whose AM row was taken
+};
+
+void UlsImporter::reject(FileCounts& counts, const std::string& file, std::uint64_t line,
+                         const std::string& what) {
+  counts.add(RowReason::kMalformed);
+  rejects_.add(file, line, what);
+}
+
+template <typename Take>
+bool UlsImporter::read_file(const Layout& layout, FileCounts& counts, Take take) {
+  std::string name = std::string(layout.type) + ".dat";
+  std::string error;
+  std::unique_ptr<ByteSource> source = dump_.file(name, error);
+  if (source == nullptr) {
+    std::fprintf(errors_, "import-uls: %s\n", error.c_str());
+    return false;
+  }
+  counts.name = name;
+  const std::string& file = source->name();
+  LineReader lines(*source);
+  DatRecordReader records(lines, layout.type);
+  DatRecord record;
+  std::size_t width = 0;  // field count of this file's rows, from its first well-formed row
+  progress_.start(name, source->size());
+  std::uint64_t seen = 0;
+  while (records.next(record)) {
+    ++counts.rows;
+    if ((++seen & 0x3FFF) == 0) progress_.update(lines.bytes_read());
+    if (record.stray) {
+      reject(counts, file, record.line, std::string("line does not start with ") + layout.type);
+      continue;
+    }
+    std::size_t fields = record.field.size();
+    if (fields < layout.needed) {
+      reject(counts, file, record.line,
+             std::to_string(fields) + " fields, at least " + std::to_string(layout.needed) +
+                 " needed");
+      continue;
+    }
+    if (width == 0) {
+      width = fields;
+      if (width != layout.documented) {
+        std::fprintf(errors_,
+                     "import-uls: %s:%llu: rows have %zu fields, the known layout %zu; reading "
+                     "the known positions\n",
+                     file.c_str(), static_cast<unsigned long long>(record.line), width,
+                     layout.documented);
+      }
+    } else if (fields != width) {
+      reject(counts, file, record.line,
+             std::to_string(fields) + " fields where the file's rows have " +
+                 std::to_string(width) + " (a \"|\" inside a value?)");
+      continue;
+    }
+    take(record, file, counts);
+  }
+  progress_.finish();
+  if (lines.failed()) {
+    std::fprintf(errors_, "import-uls: %s:%llu: read error\n", file.c_str(),
+                 static_cast<unsigned long long>(lines.line_number() + 1));
+    return false;
+  }
+  return true;
+}
+
+bool UlsImporter::checked_usi(const DatRecord& record, const std::string& file, FileCounts& counts,
+                              std::uint32_t& usi) {
+  if (parse_usi(record.field[1], usi)) return true;
+  reject(counts, file, record.line,
+         "unique system identifier \"" + clean_text(record.field[1], TextEncoding::kLatin1) +
+             "\" is not a number");
+  return false;
+}
+
+std::string UlsImporter::date_field(std::string_view text, DateReading reading) {
+  std::string date = record_date(text, reading, options_.current_year);
+  bool blank = text.find_first_not_of(' ') == std::string_view::npos;
+  if (date.empty() && !blank) ++report_.dates_left_out;
+  return date;
+}
+
+void UlsImporter::read_headers(const DatRecord& record, const std::string& file,
+                               FileCounts& counts) {
+  std::uint32_t usi = 0;
+  if (!checked_usi(record, file, counts, usi)) return;
+  const auto& f = record.field;
+  std::string service = clean_text(f[6], TextEncoding::kLatin1);
+  std::string status = clean_text(f[5], TextEncoding::kLatin1);
+  HeaderFate fate{usi, RowReason::kKept, 0};
+  if (service != "HA" && service != "HV") {
+    fate.fate = RowReason::kNotAmateur;
+  } else if (status != "A") {
+    fate.fate = RowReason::kNotActive;
+  } else {
+    std::string call = clean_text(f[4], TextEncoding::kLatin1);
+    if (!fits_callsign_shape(call)) {
+      reject(counts, file, record.line,
+             "call sign \"" + call + "\" does not have a searchable shape");
+      fate.fate = RowReason::kHeaderMalformed;
+      fates_.push_back(fate);
+      return;
+    }
+    ActiveLicence licence;
+    licence.usi = usi;
+    licence.service = service[1];
+    licence.call = to_call_text(call);
+    licence.grant_order = date_order(f[7]);
+    store(licence.grant, date_field(f[7], DateReading::kPast));
+    store(licence.expiry, date_field(f[8], DateReading::kFuture));
+    std::string_view last = f[43].find_first_not_of(' ') != std::string_view::npos ? f[43] : f[42];
+    store(licence.last_action, date_field(last, DateReading::kPast));
+    fate.licence = static_cast<std::uint32_t>(licences_.size());
+    licences_.push_back(licence);
+    active_calls_.push_back(licence.call);
+  }
+  fates_.push_back(fate);
+}
+
+void UlsImporter::settle_headers() {
+  std::stable_sort(fates_.begin(), fates_.end(),
+                   [](const HeaderFate& a, const HeaderFate& b) { return a.usi < b.usi; });
+  for (std::size_t n = 1; n < fates_.size(); ++n) {
+    if (fates_[n].usi != fates_[n - 1].usi) continue;
+    if (fates_[n].fate == RowReason::kKept)
+      licences_[fates_[n].licence].fate = RowReason::kRepeated;
+    fates_[n].fate = RowReason::kRepeated;
+  }
+  // One record per call sign: the latest grant, then the highest identifier.
+  std::vector<std::uint32_t> order;
+  for (std::uint32_t n = 0; n < licences_.size(); ++n) {
+    if (licences_[n].fate == RowReason::kKept) order.push_back(n);
+  }
+  std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
+    const ActiveLicence& x = licences_[a];
+    const ActiveLicence& y = licences_[b];
+    if (x.call != y.call) return x.call < y.call;
+    if (x.grant_order != y.grant_order) return x.grant_order > y.grant_order;
+    return x.usi > y.usi;
+  });
+  for (std::size_t n = 1; n < order.size(); ++n) {
+    if (licences_[order[n]].call == licences_[order[n - 1]].call) {
+      licences_[order[n]].fate = RowReason::kDuplicateCall;
+    }
+  }
+  std::sort(active_calls_.begin(), active_calls_.end());
+  active_calls_.erase(std::unique(active_calls_.begin(), active_calls_.end()), active_calls_.end());
+}
+
+ActiveLicence* UlsImporter::licence_for(std::uint32_t usi, FileCounts& counts) {
+  auto found = std::lower_bound(fates_.begin(), fates_.end(), usi,
+                                [](const HeaderFate& a, std::uint32_t b) { return a.usi < b; });
+  if (found == fates_.end() || found->usi != usi) {
+    counts.add(RowReason::kNoHeaderRow);
+    return nullptr;
+  }
+  if (found->fate != RowReason::kKept) {
+    counts.add(found->fate);
+    return nullptr;
+  }
+  ActiveLicence& licence = licences_[found->licence];
+  if (licence.fate != RowReason::kKept) {
+    counts.add(licence.fate);
+    return nullptr;
+  }
+  return &licence;
+}
+
+void UlsImporter::read_amateur(const DatRecord& record, const std::string& file,
+                               FileCounts& counts) {
+  std::uint32_t usi = 0;
+  if (!checked_usi(record, file, counts, usi)) return;
+  ActiveLicence* licence = licence_for(usi, counts);
+  if (licence == nullptr) return;
+  if (licence->has_am_row) {
+    counts.add(RowReason::kRepeated);
+    return;
+  }
+  const auto& f = record.field;
+  licence->has_am_row = true;
+  std::string operator_class = clean_text(f[5], TextEncoding::kLatin1);
+  if (operator_class.size() == 1 && operator_class[0] >= 'A' && operator_class[0] <= 'Z') {
+    licence->operator_class = operator_class[0];
+  }
+  licence->trustee_call = to_call_text(clean_text(f[8], TextEncoding::kLatin1));
+  licence->previous_call = to_call_text(clean_text(f[15], TextEncoding::kLatin1));
+  am_rows_.push_back(static_cast<std::uint32_t>(licence - licences_.data()));
+}
+
+void UlsImporter::read_entity(const DatRecord& record, const std::string& file,
+                              FileCounts& counts) {
+  std::uint32_t usi = 0;
+  if (!checked_usi(record, file, counts, usi)) return;
+  ActiveLicence* licence = licence_for(usi, counts);
+  if (licence == nullptr) return;
+  const auto& f = record.field;
+  auto text = [&f](std::size_t n) { return clean_text(f[n], TextEncoding::kLatin1); };
+  if (text(5) != "L") {
+    counts.add(RowReason::kNotLicensee);
+    return;
+  }
+  if (licence->has_en_row) {
+    counts.add(RowReason::kRepeated);
+    return;
+  }
+  licence->has_en_row = true;
+
+  std::string state = text(17);
+  if (state.size() != 2 || !std::isalpha(static_cast<unsigned char>(state[0])) ||
+      !std::isalpha(static_cast<unsigned char>(state[1]))) {
+    licence->fate = RowReason::kNoState;
+    counts.add(RowReason::kNoState);
+    return;
+  }
+  bool club = text(23) == "B" || (licence->has_am_row && licence->operator_class == 0 &&
+                                  licence->trustee_call[0] != 0);
+  RecordFields out;
+  std::string call = from_call_text(licence->call);
+  out.field[0] = call;
+  if (club) {
+    out.field[1] = "C";
+  } else if (licence->operator_class != 0) {
+    out.field[1] = std::string(1, licence->operator_class);
+  }
+  std::string last_name = text(10);
+  if (club || last_name.empty()) {
+    std::string name = text(7);
+    cut_text(name, kImportFieldRoom[2], true);
+    out.field[2] = name;
+  } else {
+    std::string suffix = text(11);
+    out.field[2] = suffix.empty() ? last_name : last_name + " " + suffix;
+    out.field[3] = text(8);
+    std::string middle = text(9);
+    if (!middle.empty() && std::isalpha(static_cast<unsigned char>(middle[0]))) {
+      out.field[4] = middle.substr(0, 1);
+    }
+  }
+  std::string street = text(15);
+  if (street.empty()) {
+    std::string box = text(19);
+    if (!box.empty()) street = box.rfind("PO BOX", 0) == 0 ? box : "PO BOX " + box;
+  }
+  out.field[5] = street;
+  out.field[6] = text(16);
+  out.field[7] = state;
+  std::string zip = text(18);
+  if (zip.size() >= 5 &&
+      std::all_of(zip.begin(), zip.begin() + 5, [](char c) { return c >= '0' && c <= '9'; })) {
+    out.field[8] = zip.substr(0, 5);
+  }
+  std::string previous = from_call_text(licence->previous_call);
+  if (!previous.empty() && previous != call) out.field[9] = "EX " + previous;
+  out.field[10] = licence->grant.data();
+  out.field[11] = licence->expiry.data();
+  out.field[12] = licence->last_action.data();
+  std::string trustee = from_call_text(licence->trustee_call);
+  if (club && !trustee.empty()) out.field[13] = "TRUSTEE " + trustee;
+  out.field[14] = licence->service == 'V' ? "FCC HV" : "FCC HA";
+  if (!licence->has_am_row) ++report_.without_amateur_row;
+  writer_.write_line(record_line(out));
+  licence->emitted = true;
+  counts.add(RowReason::kKept);
+}
+
+void UlsImporter::write_cross_references() {
+  struct Claim {
+    CallText previous;
+    std::int32_t grant_order;
+    std::uint32_t usi;
+    std::uint32_t licence;
+  };
+  std::vector<Claim> claims;
+  for (std::uint32_t n = 0; n < licences_.size(); ++n) {
+    const ActiveLicence& licence = licences_[n];
+    if (!licence.emitted || licence.previous_call[0] == 0 ||
+        licence.previous_call == licence.call) {
+      continue;
+    }
+    if (!fits_callsign_shape(licence.previous_call.data()) ||
+        std::strlen(licence.previous_call.data()) > 6) {
+      ++report_.previous_call_unusable;
+      continue;
+    }
+    if (std::binary_search(active_calls_.begin(), active_calls_.end(), licence.previous_call)) {
+      ++report_.previous_call_active;
+      continue;
+    }
+    claims.push_back({licence.previous_call, licence.grant_order, licence.usi, n});
+  }
+  std::sort(claims.begin(), claims.end(), [](const Claim& a, const Claim& b) {
+    if (a.previous != b.previous) return a.previous < b.previous;
+    if (a.grant_order != b.grant_order) return a.grant_order > b.grant_order;
+    return a.usi > b.usi;
+  });
+  for (std::size_t n = 0; n < claims.size(); ++n) {
+    if (n > 0 && claims[n].previous == claims[n - 1].previous) {
+      ++report_.previous_call_claimed;
+      continue;
+    }
+    writer_.write_line(cross_reference_line(from_call_text(claims[n].previous),
+                                            from_call_text(licences_[claims[n].licence].call)));
+    ++report_.cross_references;
+  }
+}
+
+void UlsImporter::count_headers(FileCounts& counts) {
+  for (const HeaderFate& fate : fates_) {
+    if (fate.fate != RowReason::kKept) {
+      // Malformed rows were counted as they were read.
+      if (fate.fate != RowReason::kHeaderMalformed) counts.add(fate.fate);
+      continue;
+    }
+    ActiveLicence& licence = licences_[fate.licence];
+    if (licence.fate == RowReason::kKept && !licence.has_en_row) {
+      licence.fate = RowReason::kNoEntityRow;
+    }
+    counts.add(licence.fate);
+  }
+}
+
+bool UlsImporter::run() {
+  std::string error;
+  if (!dump_.open(options_.input, error)) {
+    std::fprintf(errors_, "import-uls: %s\n", error.c_str());
+    return false;
+  }
+  if (!rejects_.open(options_.rejects, error)) {
+    std::fprintf(errors_, "import-uls: %s: %s\n", options_.rejects.c_str(), error.c_str());
+    return false;
+  }
+  if (!writer_.open(options_.output, error)) {
+    std::fprintf(errors_, "import-uls: %s\n", error.c_str());
+    return false;
+  }
+  report_.files.resize(3);
+  FileCounts& hd = report_.files[0];
+  FileCounts& am = report_.files[1];
+  FileCounts& en = report_.files[2];
+  auto headers = [this](const DatRecord& r, const std::string& f, FileCounts& c) {
+    read_headers(r, f, c);
+  };
+  auto amateur = [this](const DatRecord& r, const std::string& f, FileCounts& c) {
+    read_amateur(r, f, c);
+  };
+  auto entity = [this](const DatRecord& r, const std::string& f, FileCounts& c) {
+    read_entity(r, f, c);
+  };
+  if (!read_file(kHeaderLayout, hd, headers)) return false;
+  settle_headers();
+  if (!read_file(kAmateurLayout, am, amateur)) return false;
+  if (!read_file(kEntityLayout, en, entity)) return false;
+  count_headers(hd);
+  for (std::uint32_t n : am_rows_)
+    am.add(licences_[n].emitted ? RowReason::kKept : licences_[n].fate);
+  write_cross_references();
+  report_.records = writer_.lines() - report_.cross_references;
+  if (!writer_.commit(error)) {
+    std::fprintf(errors_, "import-uls: %s\n", error.c_str());
+    return false;
+  }
+  if (!rejects_.close()) {
+    std::fprintf(errors_, "import-uls: %s: cannot write the rejects list\n",
+                 options_.rejects.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool run_uls_import(const UlsImportOptions& options, UlsImportReport& report, std::FILE* errors) {
+  UlsImporter importer(options, report, errors);
+  return importer.run();
+}
+
+std::string uls_summary(const UlsImportReport& report) {
+  std::string text;
+  static const std::vector<RowReason> kShown = {RowReason::kNotActive, RowReason::kNotAmateur,
+                                                RowReason::kNoEntityRow, RowReason::kMalformed};
+  for (const FileCounts& counts : report.files) text += counts.summary(kShown) + "\n";
+  text += "records written: " + std::to_string(report.records) + "\n";
+  text += "cross-references written: " + std::to_string(report.cross_references) +
+          "; none for a previous call that is active " +
+          std::to_string(report.previous_call_active) + ", not a searchable call sign " +
+          std::to_string(report.previous_call_unusable) + ", claimed by a later grant " +
+          std::to_string(report.previous_call_claimed) + "\n";
+  if (report.without_amateur_row > 0) {
+    text += "records without an AM row (no class): " + std::to_string(report.without_amateur_row) +
+            "\n";
+  }
+  if (report.dates_left_out > 0) {
+    text += "dates left out (invalid, or outside the hundred years the door prints): " +
+            std::to_string(report.dates_left_out) + "\n";
+  }
+  return text;
+}
+
+}  // namespace keldrun::tools

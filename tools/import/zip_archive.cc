@@ -1,0 +1,120 @@
+// Zip archive entries as byte streams (see zip_archive.h).
+#include "import/zip_archive.h"
+
+#include <strings.h>
+
+#ifdef KELDRUN_HAVE_LIBZIP
+#include <zip.h>
+#endif
+
+namespace keldrun::tools {
+
+#ifdef KELDRUN_HAVE_LIBZIP
+
+struct ZipArchive::Handle {
+  zip_t* archive;
+};
+
+namespace {
+
+class ZipEntrySource : public ByteSource {
+ public:
+  ZipEntrySource(zip_file_t* file, std::string name, std::uint64_t size)
+      : file_(file), name_(std::move(name)), size_(size) {}
+  ~ZipEntrySource() override { zip_fclose(file_); }
+  long read(char* buffer, std::size_t room) override {
+    zip_int64_t got = zip_fread(file_, buffer, room);
+    return got < 0 ? -1 : static_cast<long>(got);
+  }
+  std::uint64_t size() const override { return size_; }
+  const std::string& name() const override { return name_; }
+
+ private:
+  zip_file_t* file_;
+  std::string name_;
+  std::uint64_t size_;
+};
+
+const char* base_name(const char* entry) {
+  const char* base = entry;
+  for (const char* p = entry; *p != '\0'; ++p) {
+    if (*p == '/') base = p + 1;
+  }
+  return base;
+}
+
+}  // namespace
+
+bool zip_support_available() {
+  return true;
+}
+
+ZipArchive::~ZipArchive() {
+  if (handle_ != nullptr) zip_discard(handle_->archive);
+  delete handle_;
+}
+
+std::unique_ptr<ZipArchive> ZipArchive::open(const std::string& path, std::string& error) {
+  int code = 0;
+  zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &code);
+  if (archive == nullptr) {
+    zip_error_t detail;
+    zip_error_init_with_code(&detail, code);
+    error = zip_error_strerror(&detail);
+    zip_error_fini(&detail);
+    return nullptr;
+  }
+  std::unique_ptr<ZipArchive> result(new ZipArchive());
+  result->path_ = path;
+  result->handle_ = new Handle{archive};
+  return result;
+}
+
+std::unique_ptr<ByteSource> ZipArchive::open_entry(const std::string& name, std::string& error) {
+  zip_int64_t count = zip_get_num_entries(handle_->archive, 0);
+  for (zip_int64_t index = 0; index < count; ++index) {
+    zip_stat_t info;
+    if (zip_stat_index(handle_->archive, static_cast<zip_uint64_t>(index), 0, &info) != 0) {
+      continue;
+    }
+    if ((info.valid & ZIP_STAT_NAME) == 0 || strcasecmp(base_name(info.name), name.c_str()) != 0) {
+      continue;
+    }
+    zip_file_t* file = zip_fopen_index(handle_->archive, static_cast<zip_uint64_t>(index), 0);
+    if (file == nullptr) {
+      error = zip_strerror(handle_->archive);
+      return nullptr;
+    }
+    std::uint64_t size = (info.valid & ZIP_STAT_SIZE) != 0 ? info.size : 0;
+    return std::make_unique<ZipEntrySource>(file, path_ + ":" + info.name, size);
+  }
+  error = "the archive has no entry " + name;
+  return nullptr;
+}
+
+#else  // no libzip in this build
+
+struct ZipArchive::Handle {};
+
+bool zip_support_available() {
+  return false;
+}
+
+ZipArchive::~ZipArchive() {
+  delete handle_;
+}
+
+std::unique_ptr<ZipArchive> ZipArchive::open(const std::string&, std::string& error) {
+  error =
+      "this keldrun-admin was built without zip support; unpack the archive and give its folder";
+  return nullptr;
+}
+
+std::unique_ptr<ByteSource> ZipArchive::open_entry(const std::string&, std::string& error) {
+  error = "no zip support";
+  return nullptr;
+}
+
+#endif
+
+}  // namespace keldrun::tools
