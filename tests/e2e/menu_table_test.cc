@@ -37,10 +37,21 @@ std::string bytes_of(const SessionState& state) {
   return std::string(reinterpret_cast<char*>(bytes), kStateFileSize);
 }
 
-std::string msg(int n) { return "<" + std::to_string(n) + ">\n"; }
+std::string msg(int n) {
+  return "<" + std::to_string(n) + ">\n";
+}
 
-enum class Expect { kTo, kToClearLast, kToClearFirst, kLeave0, kLeave2, kHelp, kMsg28, kMsg34,
-                    kLookupOpens };
+enum class Expect {
+  kTo,
+  kToClearLast,
+  kToClearFirst,
+  kLeave0,
+  kLeave2,
+  kHelp,
+  kMsg28,
+  kMsg34,
+  kLookupOpens
+};
 
 struct Case {
   int16_t state;
@@ -49,7 +60,9 @@ struct Case {
   int value;  // next state, help message, or the database file the look-up opens
 };
 
-std::string database(int n) { return "tarvo" + std::to_string(n) + ".dat"; }
+std::string database(int n) {
+  return "tarvo" + std::to_string(n) + ".dat";
+}
 
 class MenuTable : public ::testing::TestWithParam<Case> {};
 
@@ -75,8 +88,12 @@ TEST_P(MenuTable, CellDoesWhatItSays) {
   int status = 1;
   bool written = true;
   switch (c.expect) {
-    case Expect::kToClearLast: after.last_name[0] = '\0'; [[fallthrough]];
-    case Expect::kTo: after.menu_state = static_cast<int16_t>(c.value); break;
+    case Expect::kToClearLast:
+      after.last_name[0] = '\0';
+      [[fallthrough]];
+    case Expect::kTo:
+      after.menu_state = static_cast<int16_t>(c.value);
+      break;
     case Expect::kToClearFirst:
       after.first_name[0] = '\0';
       after.menu_state = static_cast<int16_t>(c.value);
@@ -87,9 +104,15 @@ TEST_P(MenuTable, CellDoesWhatItSays) {
       status = c.expect == Expect::kLeave0 ? 0 : 2;
       written = false;
       break;
-    case Expect::kHelp: out = (c.state == MENU_MAIN ? kBanner : "") + msg(c.value); break;
-    case Expect::kMsg28: out = msg(28); break;
-    case Expect::kMsg34: out = msg(34); break;
+    case Expect::kHelp:
+      out = (c.state == MENU_MAIN ? kBanner : "") + msg(c.value);
+      break;
+    case Expect::kMsg28:
+      out = msg(28);
+      break;
+    case Expect::kMsg34:
+      out = msg(34);
+      break;
     case Expect::kLookupOpens:
       out = door.path("db/") + database(c.value) + " " + msg(29) + msg(27);
       status = 0;
@@ -105,47 +128,77 @@ TEST_P(MenuTable, CellDoesWhatItSays) {
 using E = Expect;
 // Rows follow the command table: "?"/"H", B, M, F, C, N, S, Z, A, empty, other.
 const Case kCases[] = {
-    {MENU_MAIN, "?", E::kHelp, 4}, {MENU_MAIN, "HELP", E::kHelp, 4},
-    {MENU_MAIN, "b", E::kLeave2, 0}, {MENU_MAIN, "m", E::kLeave0, 0},
-    {MENU_MAIN, "F", E::kLeave0, 0}, {MENU_MAIN, "C", E::kTo, MENU_CALLSIGN},
-    {MENU_MAIN, "n", E::kTo, MENU_LAST_NAME}, {MENU_MAIN, "S", E::kTo, MENU_STATE},
-    {MENU_MAIN, "ZIP CODE", E::kTo, MENU_ZIP}, {MENU_MAIN, "A", E::kMsg28, 0},
-    {MENU_MAIN, "", E::kMsg28, 0}, {MENU_MAIN, "X", E::kMsg28, 0},
+    {MENU_MAIN, "?", E::kHelp, 4},
+    {MENU_MAIN, "HELP", E::kHelp, 4},
+    {MENU_MAIN, "b", E::kLeave2, 0},
+    {MENU_MAIN, "m", E::kLeave0, 0},
+    {MENU_MAIN, "F", E::kLeave0, 0},
+    {MENU_MAIN, "C", E::kTo, MENU_CALLSIGN},
+    {MENU_MAIN, "n", E::kTo, MENU_LAST_NAME},
+    {MENU_MAIN, "S", E::kTo, MENU_STATE},
+    {MENU_MAIN, "ZIP CODE", E::kTo, MENU_ZIP},
+    {MENU_MAIN, "A", E::kMsg28, 0},
+    {MENU_MAIN, "", E::kMsg28, 0},
+    {MENU_MAIN, "X", E::kMsg28, 0},
 
-    {MENU_CALLSIGN, "HI", E::kHelp, 6}, {MENU_CALLSIGN, "BXY", E::kLeave2, 0},
-    {MENU_CALLSIGN, "M", E::kLeave0, 0}, {MENU_CALLSIGN, "F", E::kTo, MENU_MAIN},
-    {MENU_CALLSIGN, "C", E::kMsg28, 0}, {MENU_CALLSIGN, "NO", E::kTo, MENU_LAST_NAME},
-    {MENU_CALLSIGN, "S", E::kTo, MENU_STATE}, {MENU_CALLSIGN, "Z", E::kTo, MENU_ZIP},
-    {MENU_CALLSIGN, "A", E::kMsg28, 0}, {MENU_CALLSIGN, "", E::kMsg28, 0},
-    {MENU_CALLSIGN, "X", E::kMsg28, 0}, {MENU_CALLSIGN, "w1aw", E::kLookupOpens, 1},
+    {MENU_CALLSIGN, "HI", E::kHelp, 6},
+    {MENU_CALLSIGN, "BXY", E::kLeave2, 0},
+    {MENU_CALLSIGN, "M", E::kLeave0, 0},
+    {MENU_CALLSIGN, "F", E::kTo, MENU_MAIN},
+    {MENU_CALLSIGN, "C", E::kMsg28, 0},
+    {MENU_CALLSIGN, "NO", E::kTo, MENU_LAST_NAME},
+    {MENU_CALLSIGN, "S", E::kTo, MENU_STATE},
+    {MENU_CALLSIGN, "Z", E::kTo, MENU_ZIP},
+    {MENU_CALLSIGN, "A", E::kMsg28, 0},
+    {MENU_CALLSIGN, "", E::kMsg28, 0},
+    {MENU_CALLSIGN, "X", E::kMsg28, 0},
+    {MENU_CALLSIGN, "w1aw", E::kLookupOpens, 1},
     // Four characters or more are call-sign text; these are no call signs, so the look-up
     // prints nothing and the prompt follows.
-    {MENU_CALLSIGN, "HELP", E::kTo, MENU_CALLSIGN}, {MENU_CALLSIGN, "BXYZ", E::kTo, MENU_CALLSIGN},
+    {MENU_CALLSIGN, "HELP", E::kTo, MENU_CALLSIGN},
+    {MENU_CALLSIGN, "BXYZ", E::kTo, MENU_CALLSIGN},
 
-    {MENU_LAST_NAME, "H", E::kHelp, 8}, {MENU_LAST_NAME, "B", E::kLeave2, 0},
-    {MENU_LAST_NAME, "M", E::kLeave0, 0}, {MENU_LAST_NAME, "F", E::kTo, MENU_MAIN},
-    {MENU_LAST_NAME, "C", E::kTo, MENU_CALLSIGN}, {MENU_LAST_NAME, "N", E::kMsg28, 0},
-    {MENU_LAST_NAME, "S", E::kTo, MENU_STATE}, {MENU_LAST_NAME, "Z", E::kTo, MENU_ZIP},
-    {MENU_LAST_NAME, "A", E::kMsg28, 0}, {MENU_LAST_NAME, "", E::kLookupOpens, 2},
-    {MENU_LAST_NAME, "X", E::kMsg28, 0}, {MENU_LAST_NAME, "JONES", E::kLookupOpens, 2},
+    {MENU_LAST_NAME, "H", E::kHelp, 8},
+    {MENU_LAST_NAME, "B", E::kLeave2, 0},
+    {MENU_LAST_NAME, "M", E::kLeave0, 0},
+    {MENU_LAST_NAME, "F", E::kTo, MENU_MAIN},
+    {MENU_LAST_NAME, "C", E::kTo, MENU_CALLSIGN},
+    {MENU_LAST_NAME, "N", E::kMsg28, 0},
+    {MENU_LAST_NAME, "S", E::kTo, MENU_STATE},
+    {MENU_LAST_NAME, "Z", E::kTo, MENU_ZIP},
+    {MENU_LAST_NAME, "A", E::kMsg28, 0},
+    {MENU_LAST_NAME, "", E::kLookupOpens, 2},
+    {MENU_LAST_NAME, "X", E::kMsg28, 0},
+    {MENU_LAST_NAME, "JONES", E::kLookupOpens, 2},
 
-    {MENU_LAST_NAME_MORE, "?", E::kHelp, 10}, {MENU_LAST_NAME_MORE, "B", E::kLeave2, 0},
-    {MENU_LAST_NAME_MORE, "M", E::kLeave0, 0}, {MENU_LAST_NAME_MORE, "F", E::kTo, MENU_LAST_NAME},
+    {MENU_LAST_NAME_MORE, "?", E::kHelp, 10},
+    {MENU_LAST_NAME_MORE, "B", E::kLeave2, 0},
+    {MENU_LAST_NAME_MORE, "M", E::kLeave0, 0},
+    {MENU_LAST_NAME_MORE, "F", E::kTo, MENU_LAST_NAME},
     {MENU_LAST_NAME_MORE, "C", E::kTo, MENU_CALLSIGN},
     {MENU_LAST_NAME_MORE, "N", E::kTo, MENU_LAST_NAME},
-    {MENU_LAST_NAME_MORE, "S", E::kTo, MENU_STATE}, {MENU_LAST_NAME_MORE, "Z", E::kTo, MENU_ZIP},
-    {MENU_LAST_NAME_MORE, "A", E::kLookupOpens, 2}, {MENU_LAST_NAME_MORE, "", E::kLookupOpens, 2},
-    {MENU_LAST_NAME_MORE, "X", E::kMsg28, 0}, {MENU_LAST_NAME_MORE, "AB", E::kLookupOpens, 2},
+    {MENU_LAST_NAME_MORE, "S", E::kTo, MENU_STATE},
+    {MENU_LAST_NAME_MORE, "Z", E::kTo, MENU_ZIP},
+    {MENU_LAST_NAME_MORE, "A", E::kLookupOpens, 2},
+    {MENU_LAST_NAME_MORE, "", E::kLookupOpens, 2},
+    {MENU_LAST_NAME_MORE, "X", E::kMsg28, 0},
+    {MENU_LAST_NAME_MORE, "AB", E::kLookupOpens, 2},
 
-    {MENU_FIRST_NAME, "?", E::kHelp, 12}, {MENU_FIRST_NAME, "B", E::kLeave2, 0},
-    {MENU_FIRST_NAME, "M", E::kLeave0, 0}, {MENU_FIRST_NAME, "F", E::kToClearLast, MENU_LAST_NAME},
+    {MENU_FIRST_NAME, "?", E::kHelp, 12},
+    {MENU_FIRST_NAME, "B", E::kLeave2, 0},
+    {MENU_FIRST_NAME, "M", E::kLeave0, 0},
+    {MENU_FIRST_NAME, "F", E::kToClearLast, MENU_LAST_NAME},
     {MENU_FIRST_NAME, "C", E::kToClearLast, MENU_CALLSIGN},
     {MENU_FIRST_NAME, "N", E::kToClearLast, MENU_LAST_NAME},
-    {MENU_FIRST_NAME, "S", E::kToClearLast, MENU_STATE}, {MENU_FIRST_NAME, "Z", E::kTo, MENU_ZIP},
-    {MENU_FIRST_NAME, "A", E::kMsg28, 0}, {MENU_FIRST_NAME, "", E::kLookupOpens, 2},
-    {MENU_FIRST_NAME, "X", E::kMsg28, 0}, {MENU_FIRST_NAME, "JANE", E::kLookupOpens, 2},
+    {MENU_FIRST_NAME, "S", E::kToClearLast, MENU_STATE},
+    {MENU_FIRST_NAME, "Z", E::kTo, MENU_ZIP},
+    {MENU_FIRST_NAME, "A", E::kMsg28, 0},
+    {MENU_FIRST_NAME, "", E::kLookupOpens, 2},
+    {MENU_FIRST_NAME, "X", E::kMsg28, 0},
+    {MENU_FIRST_NAME, "JANE", E::kLookupOpens, 2},
 
-    {MENU_FIRST_NAME_MORE, "?", E::kHelp, 12}, {MENU_FIRST_NAME_MORE, "B", E::kLeave2, 0},
+    {MENU_FIRST_NAME_MORE, "?", E::kHelp, 12},
+    {MENU_FIRST_NAME_MORE, "B", E::kLeave2, 0},
     {MENU_FIRST_NAME_MORE, "M", E::kLeave0, 0},
     {MENU_FIRST_NAME_MORE, "F", E::kToClearFirst, MENU_FIRST_NAME},
     {MENU_FIRST_NAME_MORE, "C", E::kToClearLast, MENU_CALLSIGN},
@@ -153,45 +206,77 @@ const Case kCases[] = {
     {MENU_FIRST_NAME_MORE, "S", E::kToClearLast, MENU_STATE},
     {MENU_FIRST_NAME_MORE, "Z", E::kTo, MENU_ZIP},
     {MENU_FIRST_NAME_MORE, "A", E::kLookupOpens, 2},
-    {MENU_FIRST_NAME_MORE, "", E::kLookupOpens, 2}, {MENU_FIRST_NAME_MORE, "X", E::kMsg28, 0},
+    {MENU_FIRST_NAME_MORE, "", E::kLookupOpens, 2},
+    {MENU_FIRST_NAME_MORE, "X", E::kMsg28, 0},
     {MENU_FIRST_NAME_MORE, "JANE", E::kLookupOpens, 2},
 
-    {MENU_INITIAL, "?", E::kLookupOpens, 2}, {MENU_INITIAL, "B", E::kLookupOpens, 2},
-    {MENU_INITIAL, "M", E::kLookupOpens, 2}, {MENU_INITIAL, "", E::kLookupOpens, 2},
+    {MENU_INITIAL, "?", E::kLookupOpens, 2},
+    {MENU_INITIAL, "B", E::kLookupOpens, 2},
+    {MENU_INITIAL, "M", E::kLookupOpens, 2},
+    {MENU_INITIAL, "", E::kLookupOpens, 2},
 
-    {MENU_STATE, "?", E::kHelp, 22}, {MENU_STATE, "B", E::kLeave2, 0},
-    {MENU_STATE, "M", E::kLeave0, 0}, {MENU_STATE, "F", E::kTo, MENU_MAIN},
-    {MENU_STATE, "C", E::kTo, MENU_CALLSIGN}, {MENU_STATE, "N", E::kTo, MENU_LAST_NAME},
-    {MENU_STATE, "S", E::kMsg28, 0}, {MENU_STATE, "Z", E::kTo, MENU_ZIP},
-    {MENU_STATE, "A", E::kMsg28, 0}, {MENU_STATE, "X", E::kMsg28, 0},
+    {MENU_STATE, "?", E::kHelp, 22},
+    {MENU_STATE, "B", E::kLeave2, 0},
+    {MENU_STATE, "M", E::kLeave0, 0},
+    {MENU_STATE, "F", E::kTo, MENU_MAIN},
+    {MENU_STATE, "C", E::kTo, MENU_CALLSIGN},
+    {MENU_STATE, "N", E::kTo, MENU_LAST_NAME},
+    {MENU_STATE, "S", E::kMsg28, 0},
+    {MENU_STATE, "Z", E::kTo, MENU_ZIP},
+    {MENU_STATE, "A", E::kMsg28, 0},
+    {MENU_STATE, "X", E::kMsg28, 0},
 
-    {MENU_CITY, "?", E::kHelp, 24}, {MENU_CITY, "B", E::kLeave2, 0},
-    {MENU_CITY, "M", E::kLeave0, 0}, {MENU_CITY, "F", E::kTo, MENU_STATE},
-    {MENU_CITY, "C", E::kTo, MENU_CALLSIGN}, {MENU_CITY, "N", E::kTo, MENU_LAST_NAME},
-    {MENU_CITY, "S", E::kTo, MENU_STATE}, {MENU_CITY, "Z", E::kTo, MENU_ZIP},
-    {MENU_CITY, "A", E::kMsg28, 0}, {MENU_CITY, "", E::kLookupOpens, 4},
-    {MENU_CITY, "X", E::kMsg28, 0}, {MENU_CITY, "AUSTIN", E::kLookupOpens, 4},
+    {MENU_CITY, "?", E::kHelp, 24},
+    {MENU_CITY, "B", E::kLeave2, 0},
+    {MENU_CITY, "M", E::kLeave0, 0},
+    {MENU_CITY, "F", E::kTo, MENU_STATE},
+    {MENU_CITY, "C", E::kTo, MENU_CALLSIGN},
+    {MENU_CITY, "N", E::kTo, MENU_LAST_NAME},
+    {MENU_CITY, "S", E::kTo, MENU_STATE},
+    {MENU_CITY, "Z", E::kTo, MENU_ZIP},
+    {MENU_CITY, "A", E::kMsg28, 0},
+    {MENU_CITY, "", E::kLookupOpens, 4},
+    {MENU_CITY, "X", E::kMsg28, 0},
+    {MENU_CITY, "AUSTIN", E::kLookupOpens, 4},
 
-    {MENU_CITY_MORE, "?", E::kHelp, 26}, {MENU_CITY_MORE, "B", E::kLeave2, 0},
-    {MENU_CITY_MORE, "M", E::kLeave0, 0}, {MENU_CITY_MORE, "F", E::kTo, MENU_CITY},
-    {MENU_CITY_MORE, "C", E::kTo, MENU_CALLSIGN}, {MENU_CITY_MORE, "N", E::kTo, MENU_LAST_NAME},
-    {MENU_CITY_MORE, "S", E::kTo, MENU_STATE}, {MENU_CITY_MORE, "Z", E::kTo, MENU_ZIP},
-    {MENU_CITY_MORE, "A", E::kLookupOpens, 4}, {MENU_CITY_MORE, "", E::kLookupOpens, 4},
-    {MENU_CITY_MORE, "X", E::kMsg28, 0}, {MENU_CITY_MORE, "ALL", E::kLookupOpens, 4},
+    {MENU_CITY_MORE, "?", E::kHelp, 26},
+    {MENU_CITY_MORE, "B", E::kLeave2, 0},
+    {MENU_CITY_MORE, "M", E::kLeave0, 0},
+    {MENU_CITY_MORE, "F", E::kTo, MENU_CITY},
+    {MENU_CITY_MORE, "C", E::kTo, MENU_CALLSIGN},
+    {MENU_CITY_MORE, "N", E::kTo, MENU_LAST_NAME},
+    {MENU_CITY_MORE, "S", E::kTo, MENU_STATE},
+    {MENU_CITY_MORE, "Z", E::kTo, MENU_ZIP},
+    {MENU_CITY_MORE, "A", E::kLookupOpens, 4},
+    {MENU_CITY_MORE, "", E::kLookupOpens, 4},
+    {MENU_CITY_MORE, "X", E::kMsg28, 0},
+    {MENU_CITY_MORE, "ALL", E::kLookupOpens, 4},
 
-    {MENU_ZIP, "?", E::kHelp, 18}, {MENU_ZIP, "B", E::kLeave2, 0},
-    {MENU_ZIP, "M", E::kLeave0, 0}, {MENU_ZIP, "F", E::kTo, MENU_MAIN},
-    {MENU_ZIP, "C", E::kTo, MENU_CALLSIGN}, {MENU_ZIP, "N", E::kTo, MENU_LAST_NAME},
-    {MENU_ZIP, "S", E::kTo, MENU_STATE}, {MENU_ZIP, "Z", E::kMsg28, 0},
-    {MENU_ZIP, "A", E::kMsg28, 0}, {MENU_ZIP, "", E::kMsg34, 0},
-    {MENU_ZIP, "X", E::kMsg28, 0}, {MENU_ZIP, "12", E::kMsg34, 0},
-    {MENU_ZIP, "12345", E::kLookupOpens, 3}, {MENU_ZIP, "k1a 0b1", E::kLookupOpens, 3},
+    {MENU_ZIP, "?", E::kHelp, 18},
+    {MENU_ZIP, "B", E::kLeave2, 0},
+    {MENU_ZIP, "M", E::kLeave0, 0},
+    {MENU_ZIP, "F", E::kTo, MENU_MAIN},
+    {MENU_ZIP, "C", E::kTo, MENU_CALLSIGN},
+    {MENU_ZIP, "N", E::kTo, MENU_LAST_NAME},
+    {MENU_ZIP, "S", E::kTo, MENU_STATE},
+    {MENU_ZIP, "Z", E::kMsg28, 0},
+    {MENU_ZIP, "A", E::kMsg28, 0},
+    {MENU_ZIP, "", E::kMsg34, 0},
+    {MENU_ZIP, "X", E::kMsg28, 0},
+    {MENU_ZIP, "12", E::kMsg34, 0},
+    {MENU_ZIP, "12345", E::kLookupOpens, 3},
+    {MENU_ZIP, "k1a 0b1", E::kLookupOpens, 3},
 
-    {MENU_ZIP_MORE, "?", E::kHelp, 20}, {MENU_ZIP_MORE, "B", E::kLeave2, 0},
-    {MENU_ZIP_MORE, "MORE", E::kLeave0, 0}, {MENU_ZIP_MORE, "F", E::kTo, MENU_ZIP},
-    {MENU_ZIP_MORE, "C", E::kTo, MENU_CALLSIGN}, {MENU_ZIP_MORE, "N", E::kTo, MENU_LAST_NAME},
-    {MENU_ZIP_MORE, "S", E::kTo, MENU_STATE}, {MENU_ZIP_MORE, "Z", E::kTo, MENU_ZIP},
-    {MENU_ZIP_MORE, "ALL", E::kLookupOpens, 3}, {MENU_ZIP_MORE, "", E::kLookupOpens, 3},
+    {MENU_ZIP_MORE, "?", E::kHelp, 20},
+    {MENU_ZIP_MORE, "B", E::kLeave2, 0},
+    {MENU_ZIP_MORE, "MORE", E::kLeave0, 0},
+    {MENU_ZIP_MORE, "F", E::kTo, MENU_ZIP},
+    {MENU_ZIP_MORE, "C", E::kTo, MENU_CALLSIGN},
+    {MENU_ZIP_MORE, "N", E::kTo, MENU_LAST_NAME},
+    {MENU_ZIP_MORE, "S", E::kTo, MENU_STATE},
+    {MENU_ZIP_MORE, "Z", E::kTo, MENU_ZIP},
+    {MENU_ZIP_MORE, "ALL", E::kLookupOpens, 3},
+    {MENU_ZIP_MORE, "", E::kLookupOpens, 3},
     {MENU_ZIP_MORE, "12345", E::kMsg28, 0},
 };
 

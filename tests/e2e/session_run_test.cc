@@ -17,20 +17,24 @@ namespace {
 using testing::DoorFixture;
 using testing::run_program;
 
-std::string msg(int n) { return "<" + std::to_string(n) + ">\n"; }
+std::string msg(int n) {
+  return "<" + std::to_string(n) + ">\n";
+}
 const std::string kFresh(98, '\0');
 const std::string kWelcome = "KELDRUN.EXE Version 0.01\n\n" + msg(2) + msg(3);
 const std::string kUsage =
     "\nKELDRUN.EXE Version 0.01 (c) 2026 the KELDRUN authors \n"
     "\nIncorrect usage, please see doc file.\n\n";
 
-std::string main_menu_state() { return kFresh; }
+std::string main_menu_state() {
+  return kFresh;
+}
 
 TEST(SessionRun, UsageTextForTooFewArgumentsEvenWithoutConfiguration) {
   DoorFixture door;
   door.remove("door/KELDRUN.CFG");
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {}, {"QX1ZZ"}, {"QX1ZZ", "0"}, {"QX1ZZ", "0", "x"}}) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{}, {"QX1ZZ"}, {"QX1ZZ", "0"}, {"QX1ZZ", "0", "x"}}) {
     auto result = door.run_args(args);
     EXPECT_EQ(result.out, kUsage) << args.size();
     EXPECT_EQ(result.status, 0);
@@ -226,13 +230,15 @@ TEST(HostFiles, MacrosShowHostAndUserValues) {
   auto result = door.run("QX1ZZ", "0");
   EXPECT_EQ(result.out,
             "KELDRUN.EXE Version 0.01\n\n[Test Host|Tester|QX1ZZ|V-text|O-text|$|||\n|joined]\n"
-            "\nafter empty line\n" + msg(3));
+            "\nafter empty line\n" +
+                msg(3));
   // A record past the end of INF.SYS, and a negative record number, leave the user texts empty.
   for (const char* record : {"2", "-1", "999999999"}) {
     auto none = door.run("QX1ZZ", "0", {}, record);
     EXPECT_EQ(none.out,
               "KELDRUN.EXE Version 0.01\n\n[Test Host|||V-text|O-text|$|||\n|joined]\n"
-              "\nafter empty line\n" + msg(3))
+              "\nafter empty line\n" +
+                  msg(3))
         << record;
   }
 }
@@ -294,8 +300,7 @@ TEST(CatalogueChoice, UserLanguagePicksTheListLine) {
         << c.language;
   }
   // A record that does not exist keeps the default catalogue.
-  EXPECT_EQ(door.run("QX1ZZ", "0", {}, "5").out,
-            "KELDRUN.EXE Version 0.01\n\nzero\n" + msg(3));
+  EXPECT_EQ(door.run("QX1ZZ", "0", {}, "5").out, "KELDRUN.EXE Version 0.01\n\nzero\n" + msg(3));
 }
 
 TEST(CatalogueChoice, MissingCatalogueIsAFixedReportWithoutLineEnd) {

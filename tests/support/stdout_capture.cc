@@ -33,7 +33,8 @@ std::string StdoutCapture::take() {
   char chunk[4096];
   lseek(capture_fd_, 0, SEEK_SET);
   ssize_t got;
-  while ((got = read(capture_fd_, chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<size_t>(got));
+  while ((got = read(capture_fd_, chunk, sizeof chunk)) > 0)
+    text.append(chunk, static_cast<size_t>(got));
   if (ftruncate(capture_fd_, 0) != 0) throw std::runtime_error("ftruncate failed");
   lseek(capture_fd_, 0, SEEK_SET);
   return text;

@@ -1,4 +1,6 @@
 // Printing messages and labels from a catalogue file, with macro expansion.
+#include "session/catalogue.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,7 +9,6 @@
 #include <fstream>
 #include <string>
 
-#include "session/catalogue.h"
 #include "session/session_context.h"
 #include "stdout_capture.h"
 

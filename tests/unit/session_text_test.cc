@@ -51,7 +51,7 @@ TEST(ReadDecimal, CommandLineAndConfigurationRule) {
   EXPECT_EQ(read_decimal_16("  -1"), -1);
   EXPECT_EQ(read_decimal_16("+7x"), 7);
   EXPECT_EQ(read_decimal_16("x"), 0);
-  EXPECT_EQ(read_decimal_16("65537"), 1);   // low sixteen bits
+  EXPECT_EQ(read_decimal_16("65537"), 1);  // low sixteen bits
   EXPECT_EQ(read_decimal_16("32768"), -32768);
   EXPECT_EQ(read_decimal_32("4294967297"), 1);
   EXPECT_EQ(read_decimal_32("99999999999999999999"), read_decimal_32("99999999999999999999"));
