@@ -1,0 +1,37 @@
+// One database of a build: its records sorted in the database's order and written, with the
+// first line that is not a record and CR LF line ends, together with its sparse index.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "build/records_input.h"
+#include "records/database_keys.h"
+#include "records/staged_file.h"
+
+namespace keldrun::tools::build {
+
+// The first line of a database file (without its line end); searches never examine it.
+std::string database_first_line(records::DatabaseId database, uint64_t lines);
+
+// Number of record lines and byte length of the database that the input gives.
+uint64_t database_line_count(records::DatabaseId database, const RecordsInput& input);
+uint64_t database_length(records::DatabaseId database, const RecordsInput& input);
+
+struct DatabaseOutcome {
+  uint64_t lines = 0;
+  uint64_t bytes = 0;
+  uint64_t index_entries = 0;
+  uint64_t repeated_keys = 0;  // call-sign database: lines whose call sign the line before has
+  std::string error;
+};
+
+// Sorts and writes the database and its index into the two staged files (opened by the
+// caller); `written` counts the bytes written so far, for the progress bar. False on a write
+// error (outcome.error says which).
+bool write_database(records::DatabaseId database, const RecordsInput& input, uint32_t block_size,
+                    records::StagedFile& database_file, records::StagedFile& index_file,
+                    DatabaseOutcome& outcome, std::atomic<uint64_t>& written);
+
+}  // namespace keldrun::tools::build

@@ -1,0 +1,46 @@
+// The records file as the builder holds it: the whole file in one buffer, and for every line
+// either its parsed description (over the buffer, which the parse edits in place) or the reason
+// it was refused.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "build/progress.h"
+#include "records/record_fields.h"
+
+namespace keldrun::tools::build {
+
+struct InputRecord {
+  uint32_t text_offset = 0;  // where the line's text starts in the buffer
+  records::ParsedLine parsed;
+};
+
+struct RejectedLine {
+  uint64_t line_number = 0;  // counted from 1
+  uint64_t offset = 0;       // of the line's text in the buffer
+  uint64_t length = 0;       // without the line end
+  std::string reason;
+};
+
+struct RecordsInput {
+  std::unique_ptr<char[]> text;
+  uint64_t size = 0;
+  std::vector<InputRecord> records;  // records and cross-references, in file order
+  std::vector<RejectedLine> rejected;
+  uint64_t cross_references = 0;
+  uint64_t blank_lines = 0;
+
+  const char* line_text(const InputRecord& record) const { return text.get() + record.text_offset; }
+};
+
+// Reads the whole file. False with `error` set when it cannot be read or is too large.
+bool read_records_file(const std::string& path, RecordsInput& input, std::string& error);
+
+// Splits the buffer into lines (LF or CR LF; the last line may lack its end; empty lines are
+// skipped) and parses each.
+void parse_records(RecordsInput& input, Progress& progress);
+
+}  // namespace keldrun::tools::build

@@ -1,0 +1,149 @@
+// Database names, sort keys and index key forms (see database_keys.h).
+#include "records/database_keys.h"
+
+#include <cstring>
+
+namespace keldrun::tools::records {
+
+namespace {
+
+constexpr std::size_t kNameIndexLastNameLength = 9;
+
+class KeyWriter {
+ public:
+  explicit KeyWriter(char* out) : out_(out) {}
+  void text(std::string_view text) {
+    std::size_t n = text.size() < kSortKeyRoom - length_ ? text.size() : kSortKeyRoom - length_;
+    std::memcpy(out_ + length_, text.data(), n);
+    length_ += n;
+  }
+  void separator() {
+    if (length_ < kSortKeyRoom) out_[length_++] = '\0';
+  }
+  void call_sign(std::string_view call) {
+    char ordered[kCallSignLength] = {' ', ' ', ' ', ' ', ' ', ' '};
+    if (call.size() >= kCallSignLength) call_sign_order_bytes(call.data(), ordered);
+    text(std::string_view(ordered, kCallSignLength));
+  }
+  std::size_t length() const { return length_; }
+
+ private:
+  char* out_;
+  std::size_t length_ = 0;
+};
+
+void write_search_order(DatabaseId database, const RecordFields& f, KeyWriter& key) {
+  switch (database) {
+    case DatabaseId::kCallsign:
+      key.call_sign(f.field[0]);
+      break;
+    case DatabaseId::kName:
+      key.text(f.field[2]);
+      key.separator();
+      key.text(f.field[3]);
+      break;
+    case DatabaseId::kZip:
+      key.text(f.field[8]);
+      break;
+    case DatabaseId::kCity:
+      key.text(f.field[7]);
+      key.separator();
+      key.text(f.field[6]);
+      break;
+  }
+}
+
+void copy_padded(unsigned char* out, std::size_t room, std::string_view text, char pad) {
+  for (std::size_t i = 0; i < room; ++i) {
+    out[i] = static_cast<unsigned char>(i < text.size() ? text[i] : pad);
+  }
+}
+
+}  // namespace
+
+const char* database_file_name(DatabaseId database) {
+  static const char* const kNames[] = {"tarvo1.dat", "tarvo2.dat", "tarvo3.dat", "tarvo4.dat"};
+  return kNames[static_cast<int>(database)];
+}
+
+const char* index_file_name(DatabaseId database) {
+  static const char* const kNames[] = {"tarvo1x.dat", "tarvo2x.dat", "tarvo3x.dat", "tarvo4x.dat"};
+  return kNames[static_cast<int>(database)];
+}
+
+const char* database_title(DatabaseId database) {
+  static const char* const kTitles[] = {"call-sign", "name", "ZIP", "city"};
+  return kTitles[static_cast<int>(database)];
+}
+
+std::size_t search_order_key(DatabaseId database, const RecordFields& fields, char* out) {
+  KeyWriter key(out);
+  write_search_order(database, fields, key);
+  return key.length();
+}
+
+std::size_t sort_key(DatabaseId database, const RecordFields& f, char* out) {
+  KeyWriter key(out);
+  write_search_order(database, f, key);
+  if (database == DatabaseId::kCallsign) return key.length();
+  if (database == DatabaseId::kName) {
+    key.separator();
+    key.text(f.field[4]);
+  } else {
+    key.separator();
+    key.text(f.field[2]);
+    key.separator();
+    key.text(f.field[3]);
+    key.separator();
+    key.text(f.field[4]);
+  }
+  key.separator();
+  key.call_sign(f.field[0]);
+  return key.length();
+}
+
+std::size_t index_entry_size(DatabaseId database) {
+  static const std::size_t kSizes[] = {4, 11, 6, 8};
+  return kSizes[static_cast<int>(database)];
+}
+
+std::size_t index_compared_length(DatabaseId database) {
+  return database == DatabaseId::kName ? index_entry_size(database) - 1
+                                       : index_entry_size(database);
+}
+
+void index_entry_form(DatabaseId database, const RecordFields& f, unsigned char* out) {
+  switch (database) {
+    case DatabaseId::kCallsign: {
+      char ordered[kCallSignLength] = {' ', ' ', ' ', ' ', ' ', ' '};
+      if (f.field[0].size() >= kCallSignLength) call_sign_order_bytes(f.field[0].data(), ordered);
+      std::memcpy(out, ordered, 4);
+      break;
+    }
+    case DatabaseId::kName:
+      copy_padded(out, kNameIndexLastNameLength, f.field[2], ' ');
+      out[9] = f.field[3].empty() ? 0 : static_cast<unsigned char>(f.field[3][0]);
+      out[10] = 0;
+      break;
+    case DatabaseId::kZip:
+      copy_padded(out, 6, f.field[8], '\0');
+      break;
+    case DatabaseId::kCity: {
+      std::string_view state = f.field[7].substr(0, f.field[7].size() < 8 ? f.field[7].size() : 8);
+      copy_padded(out, 8, state, '\0');
+      if (state.size() < 8) copy_padded(out + state.size(), 8 - state.size(), f.field[6], '\0');
+      break;
+    }
+  }
+}
+
+int compare_index_entries(DatabaseId database, const unsigned char* a, const unsigned char* b) {
+  std::size_t length = index_compared_length(database);
+  for (std::size_t i = 0; i < length; ++i) {
+    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+    if (a[i] == 0) return 0;
+  }
+  return 0;
+}
+
+}  // namespace keldrun::tools::records

@@ -1,0 +1,149 @@
+// Checking, normalising and splitting record lines (see record_fields.h).
+#include "records/record_fields.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace keldrun::tools::records {
+
+namespace {
+
+constexpr std::size_t kUpperCasedFields = 9;  // fields 0 to 8 are compared with typed text
+
+bool is_control(unsigned char c) {
+  return c < 0x20 || c == 0x7F;
+}
+
+std::string control_byte_error(unsigned char c, std::size_t column) {
+  char text[64];
+  if (c == 0) {
+    std::snprintf(text, sizeof text, "NUL byte at column %zu", column);
+  } else if (c == '\r') {
+    std::snprintf(text, sizeof text, "CR byte inside the line at column %zu", column);
+  } else {
+    std::snprintf(text, sizeof text, "control byte 0x%02X at column %zu", c, column);
+  }
+  return text;
+}
+
+std::string field_count_error(std::size_t count) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%s fields (%zu; a record has %zu, a cross-reference %zu)",
+                count < kFieldCount ? "too few" : "too many", count, kFieldCount,
+                kCrossReferenceFieldCount);
+  return text;
+}
+
+}  // namespace
+
+bool parse_records_line(char* text, std::size_t length, ParsedLine& out, std::string& error) {
+  for (std::size_t i = 0; i < length; ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (is_control(c)) {
+      error = control_byte_error(c, i + 1);
+      return false;
+    }
+  }
+  // The stored form is never shorter than the line (field 0 grows to six characters).
+  if (length > kLongestStoredLine) {
+    error = "record longer than " + std::to_string(kLongestStoredLine) + " characters (" +
+            std::to_string(length) + ")";
+    return false;
+  }
+  // Field starts; only a line within the length limit gets here, so 16 bits hold them.
+  std::size_t count = 1;
+  out.field_start[0] = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (text[i] != '|') continue;
+    if (count < kFieldCount) out.field_start[count] = static_cast<uint16_t>(i + 1);
+    ++count;
+  }
+  auto field = [&](std::size_t n) {
+    std::size_t end = n + 1 < count ? out.field_start[n + 1] - 1u : length;
+    return std::string_view(text + out.field_start[n], end - out.field_start[n]);
+  };
+  bool cross_reference = count == kCrossReferenceFieldCount && field(1) == ":";
+  if (count != kFieldCount && !cross_reference) {
+    if (count >= 2 && field(1) == ":") {
+      error = "cross-reference with " + std::to_string(count) + " fields (it is CALL|:|TARGET)";
+    } else {
+      error = field_count_error(count);
+    }
+    return false;
+  }
+  out.kind = cross_reference ? LineKind::kCrossReference : LineKind::kRecord;
+  out.field_count = static_cast<uint8_t>(count);
+  out.field_start[count] = static_cast<uint16_t>(length + 1);
+  if (!parse_call_sign(field(0), out.call)) {
+    error = "field 0 \"" + std::string(field(0)) + "\" is not a call sign";
+    return false;
+  }
+  char target[kCallSignLength];
+  if (cross_reference && !parse_call_sign(field(2), target)) {
+    error = "cross-reference target \"" + std::string(field(2)) + "\" is not a call sign";
+    return false;
+  }
+  if (!cross_reference) {
+    if (field(1) == ":") {
+      error = "field 1 is \":\", which marks a cross-reference";
+      return false;
+    }
+    if (field(7).size() != 2) {
+      error = "state code \"" + std::string(field(7)) + "\" (field 7) is not two characters";
+      return false;
+    }
+  }
+  // Every check is made before the text is edited, so that a refused line keeps its bytes.
+  std::string compact = cross_reference ? compact_call_sign(target) : std::string();
+  std::size_t edited_length = cross_reference ? out.field_start[2] + compact.size() : length;
+  std::size_t stored_length = kCallSignLength + edited_length - (out.field_start[1] - 1u);
+  if (stored_length > kLongestStoredLine) {
+    error = "record longer than " + std::to_string(kLongestStoredLine) + " characters (" +
+            std::to_string(stored_length) + " as stored)";
+    return false;
+  }
+  if (cross_reference) {
+    // The door reads the target as typed text: store it compact, in place (it only shrinks).
+    std::memcpy(text + out.field_start[2], compact.data(), compact.size());
+    out.field_start[3] = static_cast<uint16_t>(edited_length + 1);
+  } else {
+    std::size_t upper_end = out.field_start[kUpperCasedFields] - 1u;  // end of field 8
+    for (std::size_t i = 0; i < upper_end; ++i) {
+      if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 'a' + 'A');
+    }
+  }
+  out.length = static_cast<uint16_t>(edited_length);
+  out.rest_start = static_cast<uint16_t>(out.field_start[1] - 1u);
+  return true;
+}
+
+RecordFields fields_of(const char* text, const ParsedLine& parsed) {
+  RecordFields fields;
+  fields.kind = parsed.kind;
+  fields.count = parsed.field_count;
+  fields.field[0] = std::string_view(parsed.call, kCallSignLength);
+  for (std::size_t n = 1; n < parsed.field_count; ++n) {
+    fields.field[n] = std::string_view(text + parsed.field_start[n],
+                                       parsed.field_start[n + 1] - 1u - parsed.field_start[n]);
+  }
+  return fields;
+}
+
+RecordFields split_stored_line(std::string_view line) {
+  RecordFields fields;
+  std::size_t start = 0;
+  std::size_t n = 0;
+  for (std::size_t i = 0; i <= line.size(); ++i) {
+    if (i < line.size() && line[i] != '|') continue;
+    if (n < kFieldCount) fields.field[n] = line.substr(start, i - start);
+    ++n;
+    start = i + 1;
+  }
+  fields.count = n;
+  if (n == kCrossReferenceFieldCount && fields.field[1] == ":") {
+    fields.kind = LineKind::kCrossReference;
+  }
+  return fields;
+}
+
+}  // namespace keldrun::tools::records

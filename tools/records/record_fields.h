@@ -1,0 +1,65 @@
+// Record lines of the four databases: the fifteen "|"-separated fields, the checks and
+// normalising that the builder applies to each line of a records file, and the split of a
+// stored line back into its fields.
+//
+// Records-file line (one a line, LF or CR LF ends, any order):
+//   record:           fifteen fields separated by "|"; field 0 a call sign, typed (W1AW) or in the
+//                     stored six-character layout ("W 1AW "); field 7 exactly two characters.
+//   cross-reference:  CALL|:|TARGET (three fields); TARGET a call sign, stored compact.
+// Refused: a NUL, CR or other control byte (0x00-0x1F, 0x7F), too few or too many fields, a
+// field 0 (or target) that is no call sign, a record whose field 1 is ":" (it would read as a
+// cross-reference), and a line whose stored form is longer than 253 characters (with its
+// CR LF a line must stay shorter than 256 bytes). The letters of fields 0 to 8 are upper-cased.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "records/call_sign.h"
+
+namespace keldrun::tools::records {
+
+constexpr std::size_t kFieldCount = 15;
+constexpr std::size_t kCrossReferenceFieldCount = 3;
+constexpr std::size_t kLongestStoredLine = 253;  // characters, without the CR LF
+
+enum class LineKind : uint8_t { kRecord, kCrossReference };
+
+// The fields of one line as views into its text. A line with fewer fields than `count`
+// leaves the others empty.
+struct RecordFields {
+  LineKind kind = LineKind::kRecord;
+  std::size_t count = 0;
+  std::array<std::string_view, kFieldCount> field{};
+};
+
+// One accepted records-file line, described over the text it was parsed from. The parse edits
+// that text in place (upper case, compacted target); the stored line is the six-character
+// call sign followed by text[rest_start, length).
+struct ParsedLine {
+  LineKind kind = LineKind::kRecord;
+  char call[kCallSignLength] = {};
+  uint16_t rest_start = 0;                     // offset of the first "|"
+  uint16_t length = 0;                         // length of the edited text
+  uint16_t field_start[kFieldCount + 1] = {};  // field n: [field_start[n], field_start[n+1]-1)
+  uint8_t field_count = 0;
+
+  std::size_t stored_length() const { return kCallSignLength + length - rest_start; }
+};
+
+// Checks and normalises one records-file line (`length` bytes, its line end already removed).
+// True on success; otherwise `error` says why the line is refused (without file and line).
+bool parse_records_line(char* text, std::size_t length, ParsedLine& out, std::string& error);
+
+// The fields of a parsed line (field 0 is the stored call sign in `parsed.call`).
+RecordFields fields_of(const char* text, const ParsedLine& parsed);
+
+// Splits a stored line (without line end) into its fields; more than fifteen fields count as
+// fifteen with `count` telling the real number. A line whose field 1 is ":" in the call-sign
+// layout is a cross-reference.
+RecordFields split_stored_line(std::string_view line);
+
+}  // namespace keldrun::tools::records

@@ -1,0 +1,134 @@
+// Temporary output files renamed into place (see staged_file.h).
+#include "records/staged_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace keldrun::tools::records {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 4 << 20;
+
+std::string system_error(const std::string& what, const std::string& path) {
+  return path + ": " + what + ": " + std::strerror(errno);
+}
+
+}  // namespace
+
+StagedFile::~StagedFile() {
+  discard();
+}
+
+bool StagedFile::open(const std::string& directory, const std::string& name, std::string& error) {
+  final_path_ = directory + "/" + name;
+  std::string pattern = directory + "/." + name + ".tmp-XXXXXX";
+  std::vector<char> path(pattern.begin(), pattern.end());
+  path.push_back('\0');
+  fd_ = mkstemp(path.data());
+  if (fd_ < 0) {
+    error = system_error("cannot create a temporary file", final_path_);
+    return false;
+  }
+  temporary_path_ = path.data();
+  // The door may run under another user: the files are readable by all, as a plain create
+  // with the usual umask would make them.
+  fchmod(fd_, 0644);
+  buffer_.resize(kBufferSize);
+  return true;
+}
+
+bool StagedFile::flush(std::string& error) {
+  std::size_t done = 0;
+  while (done < buffered_) {
+    ssize_t put = ::write(fd_, buffer_.data() + done, buffered_ - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      error = system_error("cannot write", temporary_path_);
+      return false;
+    }
+    done += static_cast<std::size_t>(put);
+  }
+  buffered_ = 0;
+  return true;
+}
+
+bool StagedFile::write(const void* data, std::size_t size, std::string& error) {
+  const char* bytes = static_cast<const char*>(data);
+  written_ += size;
+  while (size > 0) {
+    std::size_t room = buffer_.size() - buffered_;
+    std::size_t n = size < room ? size : room;
+    std::memcpy(buffer_.data() + buffered_, bytes, n);
+    buffered_ += n;
+    bytes += n;
+    size -= n;
+    if (buffered_ == buffer_.size() && !flush(error)) return false;
+  }
+  return true;
+}
+
+bool StagedFile::finish(std::string& error) {
+  if (finished_) return true;
+  if (fd_ < 0) {
+    error = final_path_ + ": not open";
+    return false;
+  }
+  if (!flush(error)) return false;
+  if (fsync(fd_) != 0) {
+    error = system_error("cannot sync", temporary_path_);
+    return false;
+  }
+  int fd = fd_;
+  fd_ = -1;
+  if (close(fd) != 0) {
+    error = system_error("cannot close", temporary_path_);
+    return false;
+  }
+  std::vector<char>().swap(buffer_);
+  finished_ = true;
+  return true;
+}
+
+bool StagedFile::commit(std::string& error) {
+  if (rename(temporary_path_.c_str(), final_path_.c_str()) != 0) {
+    error = system_error("cannot rename into place", final_path_);
+    return false;
+  }
+  committed_ = true;
+  return true;
+}
+
+void StagedFile::discard() {
+  if (fd_ >= 0) {
+    close(fd_);
+    fd_ = -1;
+  }
+  if (!committed_ && !temporary_path_.empty()) {
+    unlink(temporary_path_.c_str());
+    temporary_path_.clear();
+  }
+}
+
+bool commit_all(std::vector<StagedFile*> files, const std::string& directory, std::string& error) {
+  for (StagedFile* file : files) {
+    if (!file->finish(error)) return false;
+  }
+  for (StagedFile* file : files) {
+    if (!file->commit(error)) return false;
+  }
+  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd >= 0) {
+    fsync(fd);
+    close(fd);
+  }
+  return true;
+}
+
+}  // namespace keldrun::tools::records
