@@ -11,6 +11,10 @@ std::string record_line(RecordFields record) {
     cut_text(record.field[n], kImportFieldRoom[n]);
     total += record.field[n].size();
   }
+  // The builder stores field 0 in the six-character layout: count it at that width.
+  if (record.field[0].size() < kImportFieldRoom[0]) {
+    total += kImportFieldRoom[0] - record.field[0].size();
+  }
   static const std::size_t kShrinkable[] = {13, 5, 2, 3, 6, 9, 14};
   while (total > kLongestRecordLine) {
     std::size_t longest = kShrinkable[0];

@@ -9,7 +9,8 @@
 namespace keldrun::tools {
 
 constexpr std::size_t kRecordFieldCount = 15;
-// Longest records-file line, without its line end: 253 characters and CR LF make 255 bytes.
+// Longest record line, without its line end, as the builder stores it (field 0 laid out in six
+// characters): 253 characters and CR LF make 255 bytes.
 constexpr std::size_t kLongestRecordLine = 253;
 
 // The room of each field in the records this importer writes.

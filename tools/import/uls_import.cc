@@ -149,6 +149,14 @@ class UlsImporter {
   // Reads every record of one file, handing the well-formed ones to `take`.
   template <typename Take>
   bool read_file(const Layout& layout, FileCounts& counts, Take take);
+  // A malformed HD.dat row whose identifier can still be read: its EN.dat and AM.dat rows
+  // are then counted as belonging to a malformed header.
+  void note_malformed_header(const Layout& layout, const DatRecord& record) {
+    std::uint32_t usi = 0;
+    if (&layout == &kHeaderLayout && record.field.size() > 1 && parse_usi(record.field[1], usi)) {
+      fates_.push_back({usi, RowReason::kHeaderMalformed, 0});
+    }
+  }
   bool checked_usi(const DatRecord& record, const std::string& file, FileCounts& counts,
                    std::uint32_t& usi);
   void reject(FileCounts& counts, const std::string& file, std::uint64_t line,
@@ -208,6 +216,7 @@ bool UlsImporter::read_file(const Layout& layout, FileCounts& counts, Take take)
     }
     std::size_t fields = record.field.size();
     if (fields < layout.needed) {
+      note_malformed_header(layout, record);
       reject(counts, file, record.line,
              std::to_string(fields) + " fields, at least " + std::to_string(layout.needed) +
                  " needed");
@@ -223,6 +232,7 @@ bool UlsImporter::read_file(const Layout& layout, FileCounts& counts, Take take)
                      layout.documented);
       }
     } else if (fields != width) {
+      note_malformed_header(layout, record);
       reject(counts, file, record.line,
              std::to_string(fields) + " fields where the file's rows have " +
                  std::to_string(width) + " (a \"|\" inside a value?)");
