@@ -1,0 +1,155 @@
+// End-to-end tests of keldrun-admin import-uls and import-ised: usage, errors, and the whole
+// way from the synthetic US dump through build and check to look-ups in the door.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "door_fixture.h"
+
+namespace keldrun::testing {
+namespace {
+
+std::string fixture(const std::string& relative) {
+  return std::string(KELDRUN_SOURCE_DIR) + "/tests/data/import/" + relative;
+}
+
+TEST(ImportCli, HelpAndBadUsage) {
+  DoorFixture door;
+  for (const char* command : {"import-uls", "import-ised"}) {
+    RunResult help = door.admin({command, "--help"});
+    EXPECT_EQ(help.status, 0) << command;
+    EXPECT_EQ(help.out.rfind(std::string("usage: keldrun-admin ") + command, 0), 0u) << help.out;
+    EXPECT_EQ(help.err, "");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{command},
+                                                 {command, "only-one"},
+                                                 {command, "a", "b", "c"},
+                                                 {command, "--bogus", "a", "b"},
+                                                 {command, "--rejects"}}) {
+      RunResult bad = door.admin(args);
+      EXPECT_EQ(bad.status, 2) << command << " " << args.size();
+      EXPECT_EQ(bad.out, "");
+      EXPECT_NE(bad.err.find("usage:"), std::string::npos);
+    }
+  }
+  EXPECT_EQ(door.admin({"import-uls", "--year", "26", "a", "b"}).status, 2);
+}
+
+TEST(ImportCli, ErrorsNameTheFileAndLine) {
+  DoorFixture door;
+  RunResult missing = door.admin({"import-uls", door.path("nothing-here"), door.path("out")});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find(door.path("nothing-here")), std::string::npos) << missing.err;
+  EXPECT_FALSE(door.exists("out"));
+
+  door.write_file("empty/HD.dat", "");
+  RunResult no_en = door.admin({"import-uls", door.path("empty"), door.path("out")});
+  EXPECT_EQ(no_en.status, 1);
+  EXPECT_NE(no_en.err.find("AM.dat"), std::string::npos) << no_en.err;
+  EXPECT_FALSE(door.exists("out"));
+
+  door.write_file("bad.txt", "callsign;first_name;surname\r\nQV3AAA;A;B\r\n");
+  RunResult header = door.admin({"import-ised", door.path("bad.txt"), door.path("out")});
+  EXPECT_EQ(header.status, 1);
+  EXPECT_EQ(header.err, "import-ised: " + door.path("bad.txt") +
+                            ":1: the header line has no column address_line\n");
+}
+
+TEST(ImportCli, UlsSummaryAndRejects) {
+  DoorFixture door;
+  RunResult run = door.admin({"import-uls", "--year", "2026", "--rejects", door.path("rejects"),
+                              fixture("uls"), door.path("records.txt")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "HD.dat: 15 rows, 8 kept; not active 2, not amateur 1, no entity row 1, malformed 3\n"
+            "AM.dat: 11 rows, 8 kept; not active 2, not amateur 0, no entity row 1, malformed 0\n"
+            "EN.dat: 16 rows, 8 kept; not active 2, not amateur 1, no entity row 0, no header row "
+            "1, header row malformed 2, not the licensee 1, malformed 1\n"
+            "records written: 8\n"
+            "cross-references written: 2; none for a previous call that is active 2, not a "
+            "searchable call sign 0, claimed by a later grant 0\n"
+            "dates left out (invalid, or outside the hundred years the door prints): 3\n");
+  EXPECT_EQ(run.err, "");  // no progress bar when standard error is not a terminal
+  EXPECT_NE(door.read_file("rejects").find("EN.dat:16: 31 fields"), std::string::npos);
+}
+
+// One step of a session: the words typed, the door's output.
+std::string type(const DoorFixture& door, const std::vector<std::string>& words) {
+  RunResult result = door.run("QX1ZZ", "1", words);
+  return result.out;
+}
+
+TEST(ImportCli, ImportedLicencesAreFoundInTheDoor) {
+  DoorFixture door;
+  ASSERT_EQ(
+      door.admin({"import-uls", "--year", "2026", fixture("uls"), door.path("us.txt")}).status, 0);
+  RunResult ised =
+      door.admin({"import-ised", fixture("ised/amateur_delim.txt"), door.path("ca.txt")});
+  ASSERT_EQ(ised.status, 0) << ised.err;
+  door.write_file("records.txt", door.read_file("us.txt") + door.read_file("ca.txt"));
+  RunResult build = door.admin({"build", door.path("records.txt"), door.path("db")});
+  ASSERT_EQ(build.status, 0) << build.out << build.err;
+  RunResult check = door.admin({"check", door.path("db")});
+  ASSERT_EQ(check.status, 0) << check.out << check.err;
+
+  struct Licence {
+    const char* call;
+    const char* last;
+    const char* zip;
+    const char* state;
+    const char* city;
+  };
+  const Licence licences[] = {
+      {"QA1AAA", "TESTPERSON", "06111", "CT", "TESTVILLE"},
+      {"QN2BB", "O'EXAMPLE", "97401", "OR", "SAMPLETON"},
+      {"QW3XYZ", "NEWHOLDER", "19998", "PA", "NEWTOWN"},
+      {"QK4CLB", "SAMPLE TOWN RADIO CLUB", "30999", "GA", "TESTVILLE"},
+      {"QN6EE", "FICTIVE", "75999", "TX", "PLACEHOLDER"},
+      {"QA7SWP", "SWAPPER JR", "05401", "VT", "MONTREAL"},
+      {"QV3AAA", "TESTPERSON", "K1A 0B1", "ON", "TESTVILLE"},
+      {"QV2CCC", "TREVILLE-EXEMPLE", "G0G 0G0", "QC", "TROIS-RIVIERES"},
+  };
+  door.run("QX1ZZ", "0");
+  for (const Licence& licence : licences) {
+    SCOPED_TRACE(licence.call);
+    type(door, {"C"});
+    std::string shown = type(door, {licence.call});
+    EXPECT_NE(shown.find(std::string("\n") + licence.call + " "), std::string::npos) << shown;
+    EXPECT_NE(shown.find(licence.last), std::string::npos) << shown;
+    EXPECT_NE(shown.find(std::string(licence.city) + ", " + licence.state), std::string::npos);
+
+    type(door, {"F"});
+    type(door, {"Z"});
+    std::string by_zip = type(door, {licence.zip});
+    EXPECT_NE(by_zip.find(licence.call), std::string::npos) << by_zip;
+
+    type(door, {"S"});
+    type(door, {licence.state});
+    std::string by_city = type(door, {licence.city});
+    EXPECT_NE(by_city.find(licence.call), std::string::npos) << by_city;
+
+    type(door, {"N"});
+    std::string last_name = licence.last;
+    std::string by_name = type(door, {last_name.substr(0, last_name.find(' '))});
+    // The last name matched: the first-name step lists the names with their call signs.
+    std::string first_names = type(door, {""});
+    EXPECT_NE((by_name + first_names).find(licence.call), std::string::npos)
+        << by_name << first_names;
+    type(door, {"M"});
+    door.run("QX1ZZ", "0");
+  }
+
+  // The expired previous holder of QW3XYZ is not in the directory; a previous call that is not
+  // active leads to the new one.
+  type(door, {"C"});
+  EXPECT_EQ(type(door, {"QW3XYZ"}).find("OLDHOLDER"), std::string::npos);
+  std::string followed = type(door, {"QB2CCC"});
+  EXPECT_NE(followed.find("<31>"), std::string::npos) << followed;
+  EXPECT_NE(followed.find("\nQN2BB "), std::string::npos) << followed;
+  std::string swapped = type(door, {"QB7SWP"});
+  EXPECT_EQ(swapped.find("<31>"), std::string::npos) << swapped;
+  EXPECT_NE(swapped.find("SWAPPER"), std::string::npos) << swapped;
+}
+
+}  // namespace
+}  // namespace keldrun::testing
