@@ -47,13 +47,33 @@ int skip_before_name(const SessionState& state, int32_t jump) {
   if (target >= platform::file_length(file)) return 0;
 
   char line[LINE_READ_SIZE + 1];
+  char here_last[NAME_FIELD_MAX + 1];
+  char landed_last[NAME_FIELD_MAX + 1];
+  if (read_line_at(line, LINE_READ_SIZE, file) <= 0) {
+    platform::file_seek(file, here);
+    return 0;
+  }
+  read_name_field(here_last, line, 2);
+
+  // The rest of the line in which the target lies; p is the first whole line after it.
   platform::file_seek(file, static_cast<int32_t>(target));
   const int32_t p = read_line_at(line, LINE_READ_SIZE, file);
   if (p <= 0 || read_line_at(line, LINE_READ_SIZE, file) <= 0) {
     platform::file_seek(file, here);
     return 0;
   }
-  if (name_compare(state, line) > 0) {
+  // The jump may pass only lines that sort before the wanted name. A line whose last name
+  // sorts before the prefix vouches for every line before it. A line with the prefix and an
+  // earlier first name vouches only when it has the same whole last name as the line the
+  // jump started from: a longer last name that begins with the prefix (SMITHERS for SMITH)
+  // lies after the wanted SMITH lines, which the jump would otherwise pass.
+  const int c1 = last_name_prefix_compare(state, line);
+  bool passes_only_earlier_lines = c1 > 0;
+  if (c1 == 0 && name_compare(state, line) > 0) {
+    read_name_field(landed_last, line, 2);
+    passes_only_earlier_lines = std::strcmp(landed_last, here_last) == 0;
+  }
+  if (passes_only_earlier_lines) {
     platform::file_seek(file, p);
     return 1;
   }

@@ -1,0 +1,173 @@
+// End-to-end runs of the call-sign look-up through the built door, on databases made with
+// keldrun-admin build: full displays, absent call signs, the end of the file, rejected text,
+// cross-references and their limit, and the failure paths that keep the stored state.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "door_fixture.h"
+#include "menu/menu.h"
+#include "session/session_state.h"
+
+namespace keldrun {
+namespace {
+
+using testing::DoorFixture;
+using testing::RunResult;
+
+struct Person {
+  std::string call, last, first, initial, street, city, state, zip, cls = "E";
+};
+
+std::string record_line(const Person& p) {
+  return p.call + "|" + p.cls + "|" + p.last + "|" + p.first + "|" + p.initial + "|" + p.street +
+         "|" + p.city + "|" + p.state + "|" + p.zip + "||||||";
+}
+
+// The typed call sign as the displays show it: letters and digits, blank-filled to six.
+std::string compact(const std::string& call) {
+  return (call + "      ").substr(0, 6);
+}
+
+std::string full_display(const Person& p, const std::string& white_pages = "<37>\n") {
+  std::string zip = p.zip.size() == 6 ? p.zip.substr(0, 3) + " " + p.zip.substr(3) : p.zip;
+  return "\n" + compact(p.call) + "   " + p.cls + "\n" + p.first + " " + p.initial + " " + p.last +
+         "\n" + p.street + "\n" + p.city + ", " + p.state + "    " + zip + "\n" + white_pages;
+}
+
+std::string state_file(const SessionState& state) {
+  unsigned char bytes[kStateFileSize];
+  encode_session_state(state, bytes);
+  return std::string(reinterpret_cast<char*>(bytes), kStateFileSize);
+}
+
+class CallsignLookup : public ::testing::Test {
+ protected:
+  void build(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) text += line + "\n";
+    door_.write_file("records.txt", text);
+    RunResult built = door_.admin({"build", door_.path("records.txt"), door_.path("db")});
+    ASSERT_EQ(built.status, 0) << built.out << built.err;
+  }
+
+  // One run at the call-sign prompt with the typed words.
+  RunResult type(const std::vector<std::string>& words) {
+    SessionState state;
+    state.menu_state = MENU_CALLSIGN;
+    stored_ = state_file(state);
+    door_.set_state_bytes(stored_);
+    return door_.run("QX1ZZ", "1", words);
+  }
+
+  DoorFixture door_;
+  std::string stored_;
+};
+
+const Person kAw{"W1AW", "HIRAM", "PERCY", "M", "225 MAIN ST", "NEWINGTON", "CT", "06111"};
+const Person kVe{"VE3ABC", "TREMBLAY", "MARIE", "", "1 RUE KING", "OTTAWA", "ON", "K1A0B1"};
+const Person kK2{"K2XYZ", "DOE", "JOHN", "Q", "9 ELM ST", "ALBANY", "NY", "12201"};
+const Person kQ{"Q1A", "SHORT", "AL", "B", "1 A ST", "CITY", "ST", "00001"};
+
+TEST_F(CallsignLookup, ShowsTheRecordInFullAndPromptsAgain) {
+  build({record_line(kAw), record_line(kVe), record_line(kK2)});
+  struct Case {
+    std::vector<std::string> words;
+    const Person* shown;
+  } cases[] = {{{"W1AW"}, &kAw},       {{"w1aw"}, &kAw},      {{"VE3ABC"}, &kVe},
+               {{"K2XYZ"}, &kK2},      {{"VE3ABCDEF"}, &kVe}, {{"K2XYZ/P"}, &kK2},
+               {{"VE3ABC", "X"}, &kVe}};
+  for (const Case& c : cases) {
+    RunResult r = type(c.words);
+    EXPECT_EQ(r.out, full_display(*c.shown) + "<5>\n") << c.words[0];
+    EXPECT_EQ(r.status, 1);
+    SessionState after;
+    after.menu_state = MENU_CALLSIGN;
+    EXPECT_EQ(door_.state_bytes(), state_file(after));
+  }
+}
+
+TEST_F(CallsignLookup, WhitePagesLineClosesTheDisplay) {
+  build({record_line(kAw), record_line(kVe)});
+  door_.write_file("wp.txt", "W1AW|ARRL headquarters station\n");
+  RunResult wp = door_.admin({"whitepages", door_.path("wp.txt"), door_.path("host")});
+  ASSERT_EQ(wp.status, 0) << wp.err;
+  EXPECT_EQ(type({"W1AW"}).out, full_display(kAw, "L18 ARRL headquarters station\n") + "<5>\n");
+  EXPECT_EQ(type({"VE3ABC"}).out, full_display(kVe) + "<5>\n");
+}
+
+TEST_F(CallsignLookup, AbsentCallSignsAndRejectedText) {
+  build({record_line(kAw), record_line(kVe), record_line(kK2)});
+  struct Case {
+    const char* typed;
+    const char* out;
+  } cases[] = {
+      {"W1AX", "<30>\n<5>\n"},   // a later call sign follows
+      {"K1AW", "<30>\n<5>\n"},   // same digit and suffix, another prefix
+      {"W1A B", "<30>\n<5>\n"},  // the blank stays in the suffix
+      {"Z9ZZZ", "<5>\n"},        // sorts after the last line: nothing
+      {"1234", "<5>\n"},         // rejected text prints nothing
+      {"WAB1C", "<5>\n"},        //
+      {"W1AB/P", "<5>\n"},       // the slash falls on the last key position
+      {"HELP", "<5>\n"},         //
+  };
+  for (const Case& c : cases) {
+    RunResult r = type({c.typed});
+    EXPECT_EQ(r.out, c.out) << c.typed;
+    EXPECT_EQ(r.status, 1) << c.typed;
+  }
+}
+
+TEST_F(CallsignLookup, FollowsCrossReferences) {
+  build({record_line(kAw), record_line(kK2), record_line(kQ), "WA1XYZ|:|W1AW", "N1AB|:|WA1XYZ",
+         "N2AB|:|Q1A", "N3AB|:|N0NE"});
+  EXPECT_EQ(type({"WA1XYZ"}).out, "<31>\n" + full_display(kAw) + "<5>\n");
+  // a cross-reference to a cross-reference
+  EXPECT_EQ(type({"N1AB"}).out, "<31>\n<31>\n" + full_display(kAw) + "<5>\n");
+  // the target may be the short shape that the menu never passes itself
+  EXPECT_EQ(type({"N2AB"}).out, "<31>\n" + full_display(kQ) + "<5>\n");
+  // a target that is not in the database
+  EXPECT_EQ(type({"N3AB"}).out, "<31>\n<30>\n<5>\n");
+}
+
+TEST_F(CallsignLookup, FollowsAtMostTenCrossReferences) {
+  // A1AA -> A1AB -> ... each refers to the next; the last one refers to W1AW.
+  std::vector<std::string> lines = {record_line(kAw)};
+  auto call = [](int i) { return std::string("A1A") + static_cast<char>('A' + i); };
+  const int kChain = 12;
+  for (int i = 0; i < kChain; ++i) {
+    lines.push_back(call(i) + "|:|" + (i + 1 < kChain ? call(i + 1) : std::string("W1AW")));
+  }
+  lines.push_back("B1LP|:|B1LP");
+  build(lines);
+
+  std::string ten;
+  for (int i = 0; i < 10; ++i) ten += "<31>\n";
+  // Ten references followed reach W1AW from A1AC (A1AC..A1AL is ten hops).
+  EXPECT_EQ(type({call(2)}).out, ten + full_display(kAw) + "<5>\n");
+  // From A1AB the eleventh cross-reference line ends the look-up with message 30.
+  EXPECT_EQ(type({call(1)}).out, ten + "<30>\n<5>\n");
+  // A reference to itself ends too, instead of running forever.
+  RunResult loop = type({"B1LP"});
+  EXPECT_EQ(loop.out, ten + "<30>\n<5>\n");
+  EXPECT_EQ(loop.status, 1);
+}
+
+TEST_F(CallsignLookup, MissingFilesEndTheRunAndKeepTheState) {
+  build({record_line(kAw)});
+  door_.remove("db/tarvo1x.dat");
+  RunResult r = type({"W1AW"});
+  EXPECT_EQ(r.out, door_.path("db/tarvo1x.dat") + " <29>\n<27>\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(door_.state_bytes(), stored_);
+
+  door_.remove("db/tarvo1.dat");
+  r = type({"W1AW"});
+  EXPECT_EQ(r.out, door_.path("db/tarvo1.dat") + " <29>\n<27>\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(door_.state_bytes(), stored_);
+}
+
+}  // namespace
+}  // namespace keldrun
