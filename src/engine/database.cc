@@ -42,6 +42,13 @@ const char* database_file_name(Database database) {
   return "tarvo4.dat";
 }
 
+void close_databases_for_fuzzing() {
+  platform::file_close(callsign_fd);
+  platform::file_close(name_fd);
+  platform::file_close(zip_fd);
+  platform::file_close(city_fd);
+}
+
 void open_database(Database database) {
   const char* name = database_file_name(database);
   char path[kPathRoom];

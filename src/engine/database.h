@@ -21,6 +21,10 @@ extern platform::File city_fd;
 platform::File& database_file(Database database);
 const char* database_file_name(Database database);  // "tarvo1.dat" to "tarvo4.dat"
 
+// For the in-process fuzz targets only: closes the four descriptors, as at the start of a
+// process.
+void close_databases_for_fuzzing();
+
 // Opens the database (database_dir + its file name) in text mode into its descriptor.
 // Ends the run with the open failure report when that fails.
 void open_database(Database database);

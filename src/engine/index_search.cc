@@ -159,4 +159,9 @@ int32_t search_city_index(const char* city_key) {
   return search_index(kCityIndex, city_key);
 }
 
+void reset_index_search_for_fuzzing() {
+  platform::file_close(name_index_file);
+  index_header = IndexHeader{};
+}
+
 }  // namespace keldrun

@@ -23,6 +23,10 @@ struct IndexRange {
   int16_t probe = 0;
 };
 
+// For the in-process fuzz targets only: closes the name-index file and clears index_header,
+// as at the start of a process.
+void reset_index_search_for_fuzzing();
+
 int32_t index_entry_offset(int16_t n);
 bool range_go_lower(IndexRange& range);
 bool range_go_higher(IndexRange& range);

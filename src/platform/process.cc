@@ -9,10 +9,20 @@
 #include <ctime>
 
 namespace keldrun::platform {
+namespace {
+
+EndProcessHandler end_process_handler = nullptr;
+
+}  // namespace
 
 void end_process(int status) {
   std::fflush(stdout);
+  if (end_process_handler != nullptr) end_process_handler(status);
   _exit(status);
+}
+
+void set_end_process_handler_for_fuzzing(EndProcessHandler handler) {
+  end_process_handler = handler;
 }
 
 void start_output() {

@@ -7,6 +7,13 @@ namespace keldrun::platform {
 // Flushes standard output and ends the process with `status`.
 [[noreturn]] void end_process(int status);
 
+// For the in-process fuzz targets only: while a handler is set, end_process flushes standard
+// output and then calls it with the status instead of ending the process, so that one run of
+// the door can hand control back. The handler must not return (it throws); if it does, the
+// process ends as usual. nullptr restores the normal end.
+using EndProcessHandler = void (*)(int status);
+void set_end_process_handler_for_fuzzing(EndProcessHandler handler);
+
 // Sets standard output up for the run (fully buffered).
 void start_output();
 

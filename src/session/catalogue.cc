@@ -66,6 +66,10 @@ bool open_catalogue_file(const char* name) {
   return platform::file_open_read(catalogue_file, name, platform::FileMode::kText);
 }
 
+void close_catalogue_for_fuzzing() {
+  platform::file_close(catalogue_file);
+}
+
 void open_catalogue() {
   char chosen[kPieceRoom];
   choose_catalogue_file(chosen);

@@ -15,6 +15,10 @@ void open_catalogue();
 // Tests and tools use it to print through a catalogue of their choosing.
 bool open_catalogue_file(const char* name);
 
+// For the in-process fuzz targets only: closes the open catalogue, as at the start of a
+// process.
+void close_catalogue_for_fuzzing();
+
 // Prints message n (block n) with macros expanded; nothing when there is no block n.
 void print_message(int16_t n);
 

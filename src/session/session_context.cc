@@ -8,4 +8,8 @@ SessionContext& session() {
   return context;
 }
 
+void reset_session_for_fuzzing() {
+  session() = SessionContext{};
+}
+
 }  // namespace keldrun

@@ -35,6 +35,10 @@ struct SessionContext {
 // The run's one SessionContext.
 SessionContext& session();
 
+// For the in-process fuzz targets only: makes session() a fresh SessionContext again, as at
+// the start of a process, so that the next door run in the same process starts clean.
+void reset_session_for_fuzzing();
+
 // The version every banner prints.
 inline constexpr const char* version_text = "0.01";
 
