@@ -14,25 +14,29 @@ namespace {
 using records::DatabaseId;
 using records::LineKind;
 
-constexpr std::size_t kPrefixWords = 3;
-constexpr std::size_t kPrefixBytes = kPrefixWords * 8;
+constexpr std::size_t kPrefixBytes = 20;
+constexpr uint32_t kLongKey = 0x80000000u;
 
 bool in_database(DatabaseId database, const InputRecord& record) {
   return database == DatabaseId::kCallsign || record.parsed.kind == LineKind::kRecord;
 }
 
-// A record's place in the sort: the first 24 bytes of its sort key as big-endian words, so
-// that most comparisons are three integer comparisons; the whole key is formed again only
-// when those are equal and one of the keys is longer.
+// A record's place in the sort (24 bytes): the first 20 bytes of its sort key as big-endian
+// words, so that a comparison is at most four integer comparisons, and the record's number
+// with a flag for a key longer than 20 bytes. The whole keys are formed only for the runs of
+// equal prefixes that hold such a key (sort_long_runs).
 struct SortItem {
-  uint64_t prefix[kPrefixWords];
-  uint32_t record;
-  uint32_t long_key;
+  uint64_t high;
+  uint64_t middle;
+  uint32_t low;
+  uint32_t record_and_flag;
+  uint32_t record() const { return record_and_flag & ~kLongKey; }
+  bool long_key() const { return (record_and_flag & kLongKey) != 0; }
 };
 
-uint64_t load_big_endian(const unsigned char* bytes) {
+uint64_t load_big_endian(const unsigned char* bytes, int count) {
   uint64_t value = 0;
-  for (int i = 0; i < 8; ++i) value = (value << 8) | bytes[i];
+  for (int i = 0; i < count; ++i) value = (value << 8) | bytes[i];
   return value;
 }
 
@@ -46,29 +50,69 @@ class SortOrder {
     unsigned char padded[kPrefixBytes] = {};
     std::memcpy(padded, key, length < kPrefixBytes ? length : kPrefixBytes);
     SortItem item;
-    for (std::size_t w = 0; w < kPrefixWords; ++w) item.prefix[w] = load_big_endian(padded + 8 * w);
-    item.record = index;
-    item.long_key = length > kPrefixBytes ? 1 : 0;
+    item.high = load_big_endian(padded, 8);
+    item.middle = load_big_endian(padded + 8, 8);
+    item.low = static_cast<uint32_t>(load_big_endian(padded + 16, 4));
+    item.record_and_flag = index | (length > kPrefixBytes ? kLongKey : 0);
     return item;
   }
 
+  // Prefix, then record number: the first pass of the sort.
   bool operator()(const SortItem& a, const SortItem& b) const {
-    for (std::size_t w = 0; w < kPrefixWords; ++w) {
-      if (a.prefix[w] != b.prefix[w]) return a.prefix[w] < b.prefix[w];
+    if (a.high != b.high) return a.high < b.high;
+    if (a.middle != b.middle) return a.middle < b.middle;
+    if (a.low != b.low) return a.low < b.low;
+    return a.record_and_flag < b.record_and_flag;
+  }
+
+  // Second pass: a run of equal prefixes that holds a longer key is sorted again on the rest
+  // of the keys, formed once for the run.
+  void sort_long_runs(std::vector<SortItem>& items) const {
+    std::vector<char> arena;
+    std::vector<std::pair<uint32_t, uint32_t>> spans;  // start and length in the arena
+    std::vector<uint32_t> order;
+    std::vector<SortItem> copy;
+    for (std::size_t begin = 0; begin < items.size();) {
+      std::size_t end = begin + 1;
+      bool has_long = items[begin].long_key();
+      while (end < items.size() && same_prefix(items[begin], items[end])) {
+        has_long |= items[end].long_key();
+        ++end;
+      }
+      if (has_long && end - begin > 1) {
+        arena.clear();
+        spans.clear();
+        order.clear();
+        for (std::size_t i = begin; i < end; ++i) {
+          char key[records::kSortKeyRoom];
+          std::size_t length = key_of(items[i].record(), key);
+          std::size_t rest = length > kPrefixBytes ? length - kPrefixBytes : 0;
+          spans.emplace_back(static_cast<uint32_t>(arena.size()), static_cast<uint32_t>(rest));
+          arena.insert(arena.end(), key + (length - rest), key + length);
+          order.push_back(static_cast<uint32_t>(i - begin));
+        }
+        std::sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
+          const auto& sx = spans[x];
+          const auto& sy = spans[y];
+          int c = std::memcmp(arena.data() + sx.first, arena.data() + sy.first,
+                              std::min(sx.second, sy.second));
+          if (c != 0) return c < 0;
+          if (sx.second != sy.second) return sx.second < sy.second;
+          return x < y;  // the run is in record order already
+        });
+        copy.assign(items.begin() + static_cast<std::ptrdiff_t>(begin),
+                    items.begin() + static_cast<std::ptrdiff_t>(end));
+        for (std::size_t i = 0; i < order.size(); ++i) items[begin + i] = copy[order[i]];
+      }
+      begin = end;
     }
-    if (a.long_key | b.long_key) {
-      char key_a[records::kSortKeyRoom];
-      char key_b[records::kSortKeyRoom];
-      std::size_t length_a = key_of(a.record, key_a);
-      std::size_t length_b = key_of(b.record, key_b);
-      int order = std::memcmp(key_a, key_b, std::min(length_a, length_b));
-      if (order != 0) return order < 0;
-      if (length_a != length_b) return length_a < length_b;
-    }
-    return a.record < b.record;  // equal keys keep the order of the records file
   }
 
  private:
+  static bool same_prefix(const SortItem& a, const SortItem& b) {
+    return a.high == b.high && a.middle == b.middle && a.low == b.low;
+  }
+
   std::size_t key_of(uint32_t index, char* key) const {
     const InputRecord& record = input_.records[index];
     records::RecordFields fields = records::fields_of(input_.line_text(record), record.parsed);
@@ -109,6 +153,7 @@ bool write_database(DatabaseId database, const RecordsInput& input, uint32_t blo
     if (in_database(database, input.records[i])) items.push_back(order.item(i));
   }
   std::sort(items.begin(), items.end(), order);
+  order.sort_long_runs(items);
 
   records::IndexBuilder index(database, block_size);
   std::string first = database_first_line(database, items.size()) + "\r\n";
@@ -119,7 +164,7 @@ bool write_database(DatabaseId database, const RecordsInput& input, uint32_t blo
   char line[records::kLongestStoredLine + 2];
   const char* previous_call = nullptr;
   for (const SortItem& item : items) {
-    const InputRecord& record = input.records[item.record];
+    const InputRecord& record = input.records[item.record()];
     const char* text = input.line_text(record);
     std::size_t rest = record.parsed.length - record.parsed.rest_start;
     std::memcpy(line, record.parsed.call, records::kCallSignLength);

@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <thread>
 
 namespace keldrun::tools::build {
 
@@ -53,35 +56,83 @@ bool read_records_file(const std::string& path, RecordsInput& input, std::string
   return true;
 }
 
-void parse_records(RecordsInput& input, Progress& progress) {
-  char* text = input.text.get();
-  uint64_t position = 0;
-  uint64_t line_number = 0;
+namespace {
+
+// The lines of one stretch of the buffer; line numbers count from 1 within the stretch.
+struct ParsedStretch {
+  std::vector<InputRecord> records;
+  std::vector<RejectedLine> rejected;
+  uint64_t lines = 0;
+  uint64_t cross_references = 0;
+  uint64_t blank_lines = 0;
+};
+
+void parse_stretch(char* text, uint64_t begin, uint64_t end, ParsedStretch& out) {
+  uint64_t position = begin;
   std::string reason;
-  input.records.reserve(input.size / 100 + 16);
-  progress.step("checking", input.size);
-  while (position < input.size) {
-    ++line_number;
+  while (position < end) {
+    ++out.lines;
     char* start = text + position;
-    auto* newline = static_cast<char*>(std::memchr(start, '\n', input.size - position));
-    uint64_t length = newline ? static_cast<uint64_t>(newline - start) : input.size - position;
+    auto* newline = static_cast<char*>(std::memchr(start, '\n', end - position));
+    uint64_t length = newline ? static_cast<uint64_t>(newline - start) : end - position;
     uint64_t next = position + length + (newline ? 1 : 0);
     if (length > 0 && start[length - 1] == '\r') --length;
-    if ((line_number & 0xFFFF) == 0) progress.update(position);
     if (length == 0) {
-      ++input.blank_lines;
+      ++out.blank_lines;
       position = next;
       continue;
     }
     InputRecord record;
     record.text_offset = static_cast<uint32_t>(position);
     if (records::parse_records_line(start, length, record.parsed, reason)) {
-      if (record.parsed.kind == records::LineKind::kCrossReference) ++input.cross_references;
-      input.records.push_back(record);
+      if (record.parsed.kind == records::LineKind::kCrossReference) ++out.cross_references;
+      out.records.push_back(record);
     } else {
-      input.rejected.push_back({line_number, position, length, reason});
+      out.rejected.push_back({out.lines, position, length, reason});
     }
     position = next;
+  }
+}
+
+constexpr uint64_t kStretchSize = 8 << 20;  // smaller inputs are parsed in one piece
+
+}  // namespace
+
+void parse_records(RecordsInput& input, Progress& progress) {
+  progress.step("checking", input.size);
+  char* text = input.text.get();
+  unsigned threads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+  uint64_t pieces = std::min<uint64_t>(threads, input.size / kStretchSize + 1);
+  // Stretch boundaries fall right after a line feed.
+  std::vector<uint64_t> bounds = {0};
+  for (uint64_t p = 1; p < pieces; ++p) {
+    uint64_t at = std::max(bounds.back(), input.size * p / pieces);
+    const void* newline = std::memchr(text + at, '\n', input.size - at);
+    at = newline ? static_cast<uint64_t>(static_cast<const char*>(newline) - text) + 1 : input.size;
+    bounds.push_back(at);
+  }
+  bounds.push_back(input.size);
+  std::vector<ParsedStretch> stretches(bounds.size() - 1);
+  std::vector<std::thread> workers;
+  for (std::size_t p = 0; p < stretches.size(); ++p) {
+    stretches[p].records.reserve((bounds[p + 1] - bounds[p]) / 64 + 16);
+    workers.emplace_back(parse_stretch, text, bounds[p], bounds[p + 1], std::ref(stretches[p]));
+  }
+  for (auto& worker : workers) worker.join();
+  std::size_t total = 0;
+  for (const ParsedStretch& stretch : stretches) total += stretch.records.size();
+  input.records.reserve(total);
+  uint64_t lines_before = 0;
+  for (ParsedStretch& stretch : stretches) {
+    input.records.insert(input.records.end(), stretch.records.begin(), stretch.records.end());
+    std::vector<InputRecord>().swap(stretch.records);
+    for (RejectedLine& line : stretch.rejected) {
+      line.line_number += lines_before;
+      input.rejected.push_back(std::move(line));
+    }
+    lines_before += stretch.lines;
+    input.cross_references += stretch.cross_references;
+    input.blank_lines += stretch.blank_lines;
   }
   progress.update(input.size);
 }

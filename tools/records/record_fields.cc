@@ -50,12 +50,12 @@ bool parse_records_line(char* text, std::size_t length, ParsedLine& out, std::st
             std::to_string(length) + ")";
     return false;
   }
-  // Field starts; only a line within the length limit gets here, so 16 bits hold them.
+  // Field starts; only a line within the length limit gets here, so 8 bits hold them.
   std::size_t count = 1;
   out.field_start[0] = 0;
   for (std::size_t i = 0; i < length; ++i) {
     if (text[i] != '|') continue;
-    if (count < kFieldCount) out.field_start[count] = static_cast<uint16_t>(i + 1);
+    if (count < kFieldCount) out.field_start[count] = static_cast<uint8_t>(i + 1);
     ++count;
   }
   auto field = [&](std::size_t n) {
@@ -73,7 +73,7 @@ bool parse_records_line(char* text, std::size_t length, ParsedLine& out, std::st
   }
   out.kind = cross_reference ? LineKind::kCrossReference : LineKind::kRecord;
   out.field_count = static_cast<uint8_t>(count);
-  out.field_start[count] = static_cast<uint16_t>(length + 1);
+  out.field_start[count] = static_cast<uint8_t>(length + 1);
   if (!parse_call_sign(field(0), out.call)) {
     error = "field 0 \"" + std::string(field(0)) + "\" is not a call sign";
     return false;
@@ -105,15 +105,15 @@ bool parse_records_line(char* text, std::size_t length, ParsedLine& out, std::st
   if (cross_reference) {
     // The door reads the target as typed text: store it compact, in place (it only shrinks).
     std::memcpy(text + out.field_start[2], compact.data(), compact.size());
-    out.field_start[3] = static_cast<uint16_t>(edited_length + 1);
+    out.field_start[3] = static_cast<uint8_t>(edited_length + 1);
   } else {
     std::size_t upper_end = out.field_start[kUpperCasedFields] - 1u;  // end of field 8
     for (std::size_t i = 0; i < upper_end; ++i) {
       if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 'a' + 'A');
     }
   }
-  out.length = static_cast<uint16_t>(edited_length);
-  out.rest_start = static_cast<uint16_t>(out.field_start[1] - 1u);
+  out.length = static_cast<uint8_t>(edited_length);
+  out.rest_start = static_cast<uint8_t>(out.field_start[1] - 1u);
   return true;
 }
 
