@@ -1,0 +1,191 @@
+// Record display formats: the full display, the three list lines, call-sign compaction and
+// the conversion of stored dates, byte for byte.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "display/record_display.h"
+#include "door_fixture.h"
+#include "session/catalogue.h"
+#include "session/session_context.h"
+#include "stdout_capture.h"
+
+namespace keldrun {
+namespace {
+
+class DisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/kd-XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    std::string catalogue = dir_ + "/cat.txt";
+    std::ofstream(catalogue, std::ios::binary) << testing::numbered_catalogue();
+    ASSERT_TRUE(open_catalogue_file(catalogue.c_str()));
+    // No white-pages files: every full display ends with message 37.
+    std::snprintf(session().host_dir, kPathRoom, "%s/", dir_.c_str());
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string shown(const std::string& line) {
+    show_record_in_year((line + "\n").c_str(), 1994);
+    return capture_.take();
+  }
+  std::string dir_;
+  testing::StdoutCapture capture_;
+};
+
+const char* const kJaneDoe = "Q 1ZZ |E|DOE|JANE|Q|12 ELM ST|NEWTON|CT|06111||60032|96150|93150||";
+
+TEST_F(DisplayTest, FullDisplayOfARecordIn1994) {
+  EXPECT_EQ(shown(kJaneDoe),
+            "\nQ1ZZ     E\n"
+            "JANE Q DOE\n"
+            "12 ELM ST\n"
+            "NEWTON, CT    06111\n"
+            "L13 L2 1, 1960\n"
+            "L14 L5 30, 1993\n"
+            "L15 L5 29, 1996\n"
+            "<37>\n");
+}
+
+TEST_F(DisplayTest, FullDisplayOptionalLinesAndCodes) {
+  // Six-character postal code split in two, empty initial, field 9, field 13 without 14.
+  EXPECT_EQ(shown("VE3ABC|A|ROY|ANN||1 KING ST|OTTAWA|ON|K1A0B1|NOTE||||CLUB|"),
+            "\nVE3ABC   A\nANN  ROY\n1 KING ST\nOTTAWA, ON    K1A 0B1\nL19 NOTE\nL16 CLUB\n<37>\n");
+  EXPECT_EQ(shown("W 1AW |E|X|Y|Z|S|C|CT|061110000||||||LAST"),
+            "\nW1AW     E\nY Z X\nS\nC, CT    061110000\nL17 LAST\n<37>\n");
+  // A line with few fields prints empty text for the rest and no optional lines.
+  EXPECT_EQ(shown("K 1A  |E"), "\nK1A      E\n  \n\n,     \n<37>\n");
+}
+
+// A day number past the end of its year has no month name: the date is printed as stored.
+TEST_F(DisplayTest, DayNumberPastTheYearPrintsTheStoredDate) {
+  EXPECT_EQ(
+      shown("K 1A  |E|X|Y|Z|S|C|CT|06111||94366|95400|96366||"),
+      "\nK1A      E\nY Z X\nS\nC, CT    06111\nL13 94366\nL14 L12 31, 1896\nL15 95400\n<37>\n");
+}
+
+TEST(CompactCallSign, MovesLettersAndDigitsToTheFront) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"Q 1ZZ ", "Q1ZZ  "},
+      {"QA1ABC", "QA1ABC"},
+      {"A B", "AB "},
+      {"Q 1  A", "Q1A   "},
+      {"", ""},
+      {"Q\xE9"
+       "1A",
+       "Q1A "},
+  };
+  for (const Case& c : cases) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%s", c.text);
+    compact_call_sign(text);
+    EXPECT_STREQ(text, c.expected) << c.text;
+  }
+}
+
+TEST(RecordDates, DayNumbersBecomeMonthAndDay) {
+  struct Case {
+    int16_t year;
+    uint16_t day_number;
+    int16_t month;
+    int16_t day;
+  } cases[] = {
+      {94, 59, 2, 28},   {94, 60, 3, 1},   {94, 1, 1, 1},     {94, 0, 1, 0},
+      {94, 31, 1, 31},   {96, 60, 2, 29},  {96, 366, 12, 31}, {0, 60, 2, 29},
+      {94, 365, 12, 31}, {94, 366, 13, 0}, {96, 367, 13, 0},  {96, 65535, 13, 0},
+  };
+  for (const Case& c : cases) {
+    int16_t month = -1;
+    int16_t day = -1;
+    date_from_day_number(c.year, c.day_number, month, day);
+    EXPECT_EQ(month, c.month) << c.year << "/" << c.day_number;
+    EXPECT_EQ(day, c.day) << c.year << "/" << c.day_number;
+  }
+  RecordDate date = parse_record_date("60032");
+  EXPECT_EQ(date.year, 60);
+  EXPECT_EQ(date.month, 2);
+  EXPECT_EQ(date.day, 1);
+  date = parse_record_date(" 6 59x");  // blanks skipped, digits up to the first other byte
+  EXPECT_EQ(date.year, 6);
+  EXPECT_EQ(date.month, 2);
+  EXPECT_EQ(date.day, 28);
+  date = parse_record_date("9");
+  EXPECT_EQ(date.year, 9);
+  EXPECT_EQ(date.month, 1);
+  EXPECT_EQ(date.day, 0);
+}
+
+TEST(RecordDates, LeapYearsAndYearExpansion) {
+  EXPECT_TRUE(is_leap_year(0));
+  EXPECT_TRUE(is_leap_year(96));
+  EXPECT_FALSE(is_leap_year(94));
+  EXPECT_FALSE(is_leap_year(1900));
+  EXPECT_TRUE(is_leap_year(2000));
+  struct Case {
+    int current_year;
+    int16_t yy;
+    int16_t backward;
+    int16_t forward;
+  } cases[] = {
+      {1994, 60, 1960, 2060}, {1994, 95, 1895, 1995}, {1994, 96, 1896, 1996},
+      {1994, 93, 1993, 2093}, {1994, 94, 1994, 1994}, {2025, 26, 1926, 2026},
+      {2025, 25, 2025, 2025}, {2025, 30, 1930, 2030}, {2000, 0, 2000, 2000},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(expand_year_backward(c.yy, c.current_year), c.backward) << c.current_year << c.yy;
+    EXPECT_EQ(expand_year_forward(c.yy, c.current_year), c.forward) << c.current_year << c.yy;
+  }
+}
+
+std::string columns(const std::string& text, size_t width) {
+  std::string cut = text.substr(0, width);
+  cut.resize(width, ' ');
+  return cut;
+}
+
+std::string printed(void (*print)(const char*), const std::string& line) {
+  testing::StdoutCapture capture;
+  print((line + "\n").c_str());
+  return capture.take();
+}
+
+TEST(ListLines, FixedColumnsAndCuts) {
+  std::string head = "Q1ZZ    E  ";
+  EXPECT_EQ(printed(print_name_list_line, kJaneDoe), head + columns("JANE Q DOE ", 61) + " \n");
+  std::string first(30, 'F');
+  std::string last(30, 'L');
+  std::string line = "W1AW|E|" + last + "X|" + first + "X|MN|S|C|CT|1";
+  std::string name_text = first + " M " + last + " ";
+  EXPECT_EQ(printed(print_name_list_line, line),
+            "  W1AW  E  " + name_text.substr(0, 61) + " \n");  // right-aligned call sign
+
+  std::string street(30, 'S');
+  EXPECT_EQ(printed(print_city_list_line, kJaneDoe),
+            head + columns("JANE Q DOE ", 31) + " " + columns("12 ELM ST", 28) + " 06111\n");
+  std::string postal = "K 1A  ||ROY|ANN||" + street + "|OTTAWA|ON|K1A0B1";
+  EXPECT_EQ(printed(print_city_list_line, postal),
+            "K1A        " + columns("ANN  ROY ", 31) + " " + street.substr(0, 28) + "K1A 0B1\n");
+  EXPECT_EQ(printed(print_city_list_line, "K 1A  |E|ROY|ANN||ST|C|ON|061110000").size(), 78u);
+  EXPECT_EQ(printed(print_city_list_line, "K 1A  |E|ROY|ANN||ST|C|ON|061110000").substr(72),
+            "06111\n");
+
+  std::string city(20, 'C');
+  EXPECT_EQ(printed(print_zip_list_line, kJaneDoe), head + columns("JANE Q DOE ", 26) + " " +
+                                                        columns("12 ELM ST", 23) + " " +
+                                                        columns("NEWTON", 16) + "\n");
+  EXPECT_EQ(printed(print_zip_list_line,
+                    "K 1A  |E|" + last + "|" + first + "|M|" + street + "|" + city + "|CT|06111"),
+            "K1A     E  " + name_text.substr(0, 26) + " " + street.substr(0, 23) + " " +
+                city.substr(0, 16) + "\n");
+  EXPECT_EQ(printed(print_zip_list_line, "K 1A  "), "K1A" + std::string(75, ' ') + "\n");
+}
+
+}  // namespace
+}  // namespace keldrun
