@@ -1,0 +1,205 @@
+// End-to-end runs of the state and city search through the built door, on databases made
+// with keldrun-admin build: the stored state code, the city key, the exact city match, the
+// pages of city list lines and the return to the state prompt.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "door_fixture.h"
+#include "menu/menu.h"
+#include "session/session_state.h"
+
+namespace keldrun {
+namespace {
+
+using testing::DoorFixture;
+using testing::RunResult;
+
+struct Person {
+  std::string call, last, city, state, zip = "78701", street = "1 MAIN ST";
+};
+
+std::string record_line(const Person& p) {
+  return p.call + "|E|" + p.last + "|F|Q|" + p.street + "|" + p.city + "|" + p.state + "|" + p.zip +
+         "||||||";
+}
+
+std::string city_list_line(const Person& p) {
+  char line[100];
+  const std::string call = (p.call + "      ").substr(0, 6);
+  const std::string name = "F Q " + p.last + " ";
+  int n = std::snprintf(line, sizeof line, "%6.6s  %1.1s  %-31.31s %-28.28s ", call.c_str(), "E",
+                        name.c_str(), p.street.c_str());
+  if (p.zip.size() == 6) {
+    std::snprintf(line + n - 1, sizeof line - (n - 1), "%3.3s %3.3s\n", p.zip.c_str(),
+                  p.zip.c_str() + 3);
+  } else {
+    std::snprintf(line + n, sizeof line - n, "%-5.5s\n", p.zip.c_str());
+  }
+  return line;
+}
+
+// Distinct call signs for generated records: A1AAA, A1AAB, ...
+std::string generated_call(int n) {
+  std::string call = "A1AAA";
+  call[3] = static_cast<char>('A' + n / 26 % 26);
+  call[4] = static_cast<char>('A' + n % 26);
+  return call;
+}
+
+std::string state_file(const SessionState& state) {
+  unsigned char bytes[kStateFileSize];
+  encode_session_state(state, bytes);
+  return std::string(reinterpret_cast<char*>(bytes), kStateFileSize);
+}
+
+class CitySearch : public ::testing::Test {
+ protected:
+  void build(const std::vector<Person>& people) {
+    std::string text;
+    for (const auto& p : people) text += record_line(p) + "\n";
+    door_.write_file("records.txt", text);
+    RunResult built = door_.admin({"build", door_.path("records.txt"), door_.path("db")});
+    ASSERT_EQ(built.status, 0) << built.out << built.err;
+  }
+
+  void start_at(int16_t menu_state) {
+    SessionState state;
+    state.menu_state = menu_state;
+    door_.set_state_bytes(state_file(state));
+  }
+
+  RunResult type(const std::vector<std::string>& words) { return door_.run("QX1ZZ", "1", words); }
+
+  SessionState state() const {
+    const std::string bytes = door_.state_bytes();
+    unsigned char raw[kStateFileSize] = {};
+    for (size_t i = 0; i < bytes.size() && i < sizeof raw; ++i) raw[i] = bytes[i];
+    return decode_session_state(raw);
+  }
+
+  DoorFixture door_;
+};
+
+std::vector<Person> residents(const std::string& city, const std::string& st, int count,
+                              int first_call) {
+  std::vector<Person> people;
+  for (int i = 0; i < count; ++i) {
+    char last[16];
+    std::snprintf(last, sizeof last, "L%03d", first_call + i);
+    people.push_back({generated_call(first_call + i), last, city, st});
+  }
+  return people;
+}
+
+TEST_F(CitySearch, StateThenCityListsTheCity) {
+  const std::vector<Person> austin = residents("AUSTIN", "TX", 2, 0);
+  const Person dallas{"K5AA", "DIAZ", "DALLAS", "TX"};
+  const Person sa{"K5AB", "SOTO", "SAN ANTONIO", "TX"};
+  const Person austin_mn{"K0AA", "ANDERSON", "AUSTIN", "MN"};
+  const Person blank_city{"K5AC", "NOBODY", "", "TX"};
+  build({austin[1], dallas, sa, austin_mn, austin[0], blank_city});
+
+  start_at(MENU_STATE);
+  RunResult r = type({"tx"});
+  EXPECT_EQ(r.out, "<23>\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_STREQ(state().state_code, "TX");
+  EXPECT_EQ(state().menu_state, MENU_CITY);
+
+  r = type({"austin"});
+  EXPECT_EQ(r.out, city_list_line(austin[0]) + city_list_line(austin[1]) + "<21>\n");
+  SessionState s = state();
+  EXPECT_STREQ(s.city_key, "TXAUSTIN");
+  EXPECT_EQ(s.menu_state, MENU_STATE);
+  EXPECT_EQ(s.list_pos, 0);
+
+  // The state code stays: further cities at the city prompt search the same state.
+  start_at(MENU_STATE);
+  type({"TEXAS"});
+  EXPECT_STREQ(state().state_code, "TE");
+  EXPECT_EQ(type({"AUSTIN"}).out, "<35>\n<21>\n");  // TE sorts before TX: a later line follows
+
+  start_at(MENU_STATE);
+  type({"TX"});
+  EXPECT_EQ(type({"SAN", "ANTONIO"}).out, city_list_line(sa) + "<21>\n");
+  type({"TX"});
+  EXPECT_EQ(type({"AUST"}).out, "<35>\n<21>\n");  // only the whole city name matches
+  type({"TX"});
+  EXPECT_EQ(type({}).out, city_list_line(blank_city) + "<21>\n");  // the empty city
+  type({"MN"});
+  EXPECT_EQ(type({"AUSTIN"}).out, city_list_line(austin_mn) + "<21>\n");
+  type({"ZZ"});
+  EXPECT_EQ(type({"ANY"}).out, "<21>\n");  // after the last line: nothing
+
+  // An empty state code, then the whole key typed as the city.
+  start_at(MENU_STATE);
+  EXPECT_EQ(type({}).out, "<23>\n");
+  EXPECT_STREQ(state().state_code, "");
+  EXPECT_EQ(type({"TXAUSTIN"}).out,
+            city_list_line(austin[0]) + city_list_line(austin[1]) + "<21>\n");
+}
+
+TEST_F(CitySearch, PagesUntilTheListEnds) {
+  const std::vector<Person> people = residents("WACO", "TX", 8, 0);  // two pages exactly
+  std::vector<Person> all = people;
+  all.push_back({"K5ZZ", "ZED", "YOAKUM", "TX"});
+  build(all);
+  door_.write_program_config(5);
+
+  start_at(MENU_STATE);
+  type({"TX"});
+  RunResult r = type({"WACO"});
+  EXPECT_EQ(r.out, city_list_line(people[0]) + city_list_line(people[1]) +
+                       city_list_line(people[2]) + city_list_line(people[3]) + "<25>\n");
+  EXPECT_EQ(state().menu_state, MENU_CITY_MORE);
+  EXPECT_EQ(type({"A"}).out, city_list_line(people[4]) + city_list_line(people[5]) +
+                                 city_list_line(people[6]) + city_list_line(people[7]) + "<25>\n");
+  r = type({});
+  EXPECT_EQ(r.out, "<21>\n");  // the empty page that ends a list which filled its last page
+  SessionState s = state();
+  EXPECT_EQ(s.menu_state, MENU_STATE);
+  EXPECT_EQ(s.list_pos, 0);
+  EXPECT_STREQ(s.city_key, "TXWACO");
+}
+
+TEST_F(CitySearch, NineteenLinesAPageAndPostalCodes) {
+  std::vector<Person> people = residents("OTTAWA", "ON", 21, 0);
+  for (auto& p : people) p.zip = "K1A0B1";
+  build(people);
+
+  start_at(MENU_STATE);
+  type({"ON"});
+  std::string page;
+  for (int i = 0; i < 19; ++i) page += city_list_line(people[i]);
+  EXPECT_EQ(type({"OTTAWA"}).out, page + "<25>\n");
+  EXPECT_EQ(type({"A"}).out, city_list_line(people[19]) + city_list_line(people[20]) + "<21>\n");
+  EXPECT_EQ(city_list_line(people[0]).size(), 79u);  // 78 columns with a postal code
+}
+
+TEST_F(CitySearch, FailuresEndTheRunAndKeepTheState) {
+  const std::vector<Person> people = residents("WACO", "TX", 5, 0);
+  build(people);
+  std::string db = door_.read_file("db/tarvo4.dat");
+  db[db.find("MAIN", db.find("|L002|"))] = '\0';
+  door_.write_file("db/tarvo4.dat", db);
+
+  start_at(MENU_STATE);
+  type({"TX"});
+  const std::string stored = door_.state_bytes();
+  RunResult r = type({"WACO"});
+  EXPECT_EQ(r.out, city_list_line(people[0]) + city_list_line(people[1]) + "<36>\n<27>\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(door_.state_bytes(), stored);
+
+  door_.remove("db/tarvo4.dat");
+  r = type({"WACO"});
+  EXPECT_EQ(r.out, door_.path("db/tarvo4.dat") + " <29>\n<27>\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(door_.state_bytes(), stored);
+}
+
+}  // namespace
+}  // namespace keldrun
