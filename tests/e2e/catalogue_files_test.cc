@@ -84,8 +84,12 @@ TEST_P(CatalogueFile, HasNineteenLabelsAndThirtySevenMessagesInDosText) {
   ASSERT_FALSE(bytes.empty());
   for (size_t i = 0; i < bytes.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(bytes[i]);
-    if (c == '\n') EXPECT_TRUE(i > 0 && bytes[i - 1] == '\r') << "bare line feed at " << i;
-    if (c == '\r') EXPECT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << "bare CR at " << i;
+    if (c == '\n') {
+      EXPECT_TRUE(i > 0 && bytes[i - 1] == '\r') << "bare line feed at " << i;
+    }
+    if (c == '\r') {
+      EXPECT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << "bare CR at " << i;
+    }
     EXPECT_TRUE(c == '\r' || c == '\n' || (c >= 32 && c < 127)) << "byte " << int(c) << " at " << i;
   }
   ASSERT_TRUE(bytes.ends_with("\r\n"));
@@ -101,8 +105,9 @@ TEST_P(CatalogueFile, HasNineteenLabelsAndThirtySevenMessagesInDosText) {
     EXPECT_LT(line.size(), 80u) << line;
     // Only the macros of the door; anything else would silently drop two characters.
     for (size_t i = 0; i + 1 < line.size(); ++i) {
-      if (line[i] == '$')
+      if (line[i] == '$') {
         EXPECT_NE(std::string("cIOUVW$").find(line[++i]), std::string::npos) << line;
+      }
     }
   }
   for (size_t n = 1; n <= 19; ++n) {
