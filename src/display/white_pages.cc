@@ -109,8 +109,9 @@ int16_t print_white_pages_line(const char* call_sign) {
   char record_call_sign[kRecordCallSignWidth + 1] = {};
   std::memcpy(record_call_sign, record, kRecordCallSignWidth);
   if (std::strcmp(record_call_sign, key) != 0) return no_white_pages_line();
-  char text[kRecordTextWidth + 1] = {};
-  std::memcpy(text, record + kRecordTextOffset, kRecordTextWidth);
+  // The text has room for 161 characters and its NUL; a record without that NUL is cut there.
+  char text[kRecordTextWidth] = {};
+  std::memcpy(text, record + kRecordTextOffset, kRecordTextWidth - 1);
   print_label(kLabelWhitePages);
   std::printf("%s\n", text);
   return 1;
