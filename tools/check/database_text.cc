@@ -1,0 +1,170 @@
+// Reading a database and checking its file rules, record lines and order (see database_text.h).
+#include "check/database_text.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "records/call_sign.h"
+
+namespace keldrun::tools::check {
+
+namespace {
+
+using records::DatabaseId;
+
+constexpr std::size_t kLineRoom = 256;  // a line, CR LF included, is shorter than this
+constexpr uint64_t kLargestDatabase = 0x7FFFFFFF;
+
+std::string byte_text(unsigned char c) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", c);
+  return text;
+}
+
+}  // namespace
+
+std::string_view DatabaseText::line(std::size_t i) const {
+  std::size_t start = line_starts[i];
+  std::size_t end = i + 1 < line_starts.size() ? line_starts[i + 1] : bytes.size();
+  if (end > start && bytes[end - 1] == '\n') --end;
+  if (end > start && bytes[end - 1] == '\r') --end;
+  return std::string_view(bytes).substr(start, end - start);
+}
+
+std::size_t DatabaseText::line_at(uint64_t offset) const {
+  auto after = std::upper_bound(line_starts.begin(), line_starts.end(), offset);
+  return after == line_starts.begin() ? 0
+                                      : static_cast<std::size_t>(after - line_starts.begin() - 1);
+}
+
+bool read_database(const std::string& path, DatabaseId database, DatabaseText& text,
+                   ProblemList& problems) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    problems.add("cannot be opened");
+    return false;
+  }
+  std::ostringstream content;
+  content << in.rdbuf();
+  text.database = database;
+  text.bytes = content.str();
+  if (text.bytes.size() > kLargestDatabase) {
+    problems.add("longer than 2147483647 bytes; the door's offsets cannot reach past that");
+    return false;
+  }
+  text.line_starts.clear();
+  for (std::size_t start = 0; start < text.bytes.size();) {
+    text.line_starts.push_back(static_cast<uint32_t>(start));
+    const void* newline = std::memchr(text.bytes.data() + start, '\n', text.bytes.size() - start);
+    start =
+        newline
+            ? static_cast<std::size_t>(static_cast<const char*>(newline) - text.bytes.data()) + 1
+            : text.bytes.size();
+  }
+  return true;
+}
+
+bool check_file_rules(const DatabaseText& text, ProblemList& problems) {
+  std::size_t before = problems.size();
+  if (text.bytes.empty()) problems.add("empty file; its first line is never searched");
+  for (std::size_t i = 0; i < text.line_count(); ++i) {
+    std::size_t start = text.line_starts[i];
+    std::size_t end = i + 1 < text.line_count() ? text.line_starts[i + 1] : text.bytes.size();
+    bool has_lf = text.bytes[end - 1] == '\n';
+    std::size_t content_end = has_lf ? end - 1 : end;
+    bool has_cr = has_lf && content_end > start && text.bytes[content_end - 1] == '\r';
+    if (has_cr) --content_end;
+    if (!has_lf) {
+      problems.add(i + 1, start, "the last line has no line end (CR LF)");
+    } else if (!has_cr) {
+      problems.add(i + 1, start, "line ends in LF without CR");
+    }
+    if (end - start >= kLineRoom) {
+      problems.add(i + 1, start,
+                   "line of " + std::to_string(end - start) +
+                       " bytes; with its line end a line must be shorter than 256");
+    }
+    for (std::size_t k = start; k < content_end; ++k) {
+      unsigned char c = static_cast<unsigned char>(text.bytes[k]);
+      if (c == 0) {
+        problems.add(i + 1, start, "NUL byte at column " + std::to_string(k - start + 1));
+      } else if (c == '\r') {
+        problems.add(i + 1, start, "stray CR at column " + std::to_string(k - start + 1));
+      } else if (c == 0x1A) {
+        problems.add(i + 1, start,
+                     "Ctrl-Z at column " + std::to_string(k - start + 1) +
+                         " ends the file's text for the door");
+      } else if (c < 0x20 || c == 0x7F) {
+        problems.add(
+            i + 1, start,
+            "control byte " + byte_text(c) + " at column " + std::to_string(k - start + 1));
+      } else {
+        continue;
+      }
+      break;  // one byte problem a line is enough
+    }
+  }
+  return problems.size() == before;
+}
+
+bool check_record_lines(const DatabaseText& text, ProblemList& problems) {
+  std::size_t before = problems.size();
+  for (std::size_t i = 1; i < text.line_count(); ++i) {
+    std::string_view line = text.line(i);
+    records::RecordFields fields = records::split_stored_line(line);
+    uint64_t offset = text.line_starts[i];
+    if (fields.kind == records::LineKind::kCrossReference) {
+      if (text.database != DatabaseId::kCallsign) {
+        problems.add(i + 1, offset, "cross-reference outside the call-sign database");
+        continue;
+      }
+      char target[records::kCallSignLength];
+      if (!records::parse_call_sign(fields.field[2], target) ||
+          records::compact_call_sign(target) != fields.field[2]) {
+        problems.add(i + 1, offset,
+                     "cross-reference target \"" + std::string(fields.field[2]) +
+                         "\" is not a compact upper-case call sign");
+      }
+    } else if (fields.count != records::kFieldCount) {
+      problems.add(i + 1, offset,
+                   std::to_string(fields.count) + " fields; a record has " +
+                       std::to_string(records::kFieldCount));
+      continue;
+    } else if (fields.field[7].size() != 2) {
+      problems.add(i + 1, offset, "state code (field 7) is not two characters");
+    }
+    if (!records::is_stored_call_sign(fields.field[0])) {
+      problems.add(i + 1, offset,
+                   "field 0 \"" + std::string(fields.field[0]) +
+                       "\" is not a call sign in the six-character layout");
+    }
+  }
+  return problems.size() == before;
+}
+
+bool check_sort_order(const DatabaseText& text, ProblemList& problems) {
+  std::size_t before = problems.size();
+  char previous[records::kSortKeyRoom];
+  char current[records::kSortKeyRoom];
+  std::size_t previous_length = 0;
+  for (std::size_t i = 1; i < text.line_count(); ++i) {
+    records::RecordFields fields = records::split_stored_line(text.line(i));
+    std::size_t length = records::search_order_key(text.database, fields, current);
+    if (i > 1) {
+      int order = std::memcmp(previous, current, std::min(previous_length, length));
+      if (order > 0 || (order == 0 && previous_length > length)) {
+        problems.add(i + 1, text.line_starts[i],
+                     std::string("out of order: sorts before line ") + std::to_string(i) + " in " +
+                         records::database_title(text.database) + " order");
+      }
+    }
+    std::memcpy(previous, current, length);
+    previous_length = length;
+  }
+  return problems.size() == before;
+}
+
+}  // namespace keldrun::tools::check

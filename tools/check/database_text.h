@@ -1,0 +1,37 @@
+// One database file as the checker reads it: the whole text, its lines, and the checks of the
+// file rules (CR LF ends, no NUL or other stray control byte, lines shorter than 256 bytes),
+// of each record line, and of the database's sort order.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check/problem_list.h"
+#include "records/database_keys.h"
+
+namespace keldrun::tools::check {
+
+struct DatabaseText {
+  records::DatabaseId database = records::DatabaseId::kCallsign;
+  std::string bytes;
+  std::vector<uint32_t> line_starts;  // line i (from 0) starts here; line number is i + 1
+
+  std::size_t line_count() const { return line_starts.size(); }
+  // Line i without its line end.
+  std::string_view line(std::size_t i) const;
+  // The line (from 0) in which `offset` lies.
+  std::size_t line_at(uint64_t offset) const;
+};
+
+// Reads the file; false (with a problem added) when it cannot be read.
+bool read_database(const std::string& path, records::DatabaseId database, DatabaseText& text,
+                   ProblemList& problems);
+
+// Each returns true when it found nothing.
+bool check_file_rules(const DatabaseText& text, ProblemList& problems);
+bool check_record_lines(const DatabaseText& text, ProblemList& problems);
+bool check_sort_order(const DatabaseText& text, ProblemList& problems);
+
+}  // namespace keldrun::tools::check

@@ -1,0 +1,34 @@
+// The problems that keldrun-admin check finds, each with its file and, for a database line,
+// the line number and byte offset; printed per file in line order, at most a screenful each.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace keldrun::tools::check {
+
+struct Problem {
+  uint64_t line = 0;    // counted from 1; 0 when the problem is not about one line
+  int64_t offset = -1;  // byte offset of the line or entry; -1 when there is none
+  std::string message;
+};
+
+class ProblemList {
+ public:
+  explicit ProblemList(std::string path) : path_(std::move(path)) {}
+  void add(uint64_t line, int64_t offset, std::string message);
+  void add(std::string message) { add(0, -1, std::move(message)); }
+  bool empty() const { return problems_.empty(); }
+  std::size_t size() const { return problems_.size(); }
+  const std::string& path() const { return path_; }
+  // Prints the problems sorted by line ("PATH:LINE: offset N: message"), then those of the
+  // file as a whole ("PATH: offset N: message" or "PATH: message"), 50 at most.
+  void print() const;
+
+ private:
+  std::string path_;
+  std::vector<Problem> problems_;
+};
+
+}  // namespace keldrun::tools::check
