@@ -195,7 +195,7 @@ void dispatch_input(SessionState& state, char* line) {
   if (state.menu_state < MENU_MAIN || state.menu_state > MENU_ZIP_MORE) platform::end_process(2);
   size_t len = std::strlen(line);
   if (state.menu_state == MENU_ZIP && zip_text_entry(state, line)) platform::end_process(2);
-  if (state.menu_state == MENU_ZIP && len > 1) {
+  if (state.menu_state == MENU_ZIP && len != 1) {
     print_message(34);
     enter_state(state, MENU_ZIP);
   }

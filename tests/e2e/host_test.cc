@@ -1,6 +1,7 @@
 // keldrun-admin host: one session run the way the bulletin board runs it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "door_fixture.h"
@@ -10,6 +11,11 @@ namespace {
 
 using testing::DoorFixture;
 
+// The host starts the door under the path that holds its configuration.
+void install_door(const DoorFixture& door) {
+  std::filesystem::create_symlink(KELDRUN_DOOR_PATH, door.door_argv0());
+}
+
 std::string msg(int n) {
   return "<" + std::to_string(n) + ">\n";
 }
@@ -17,6 +23,7 @@ const std::string kWelcome = "KELDRUN.EXE Version 0.01\n\n" + msg(2) + msg(3);
 
 TEST(Host, ScriptedSessionRunsUntilTheDoorEnds) {
   DoorFixture door;
+  install_door(door);
   door.write_file("script.txt", "c\r\nf\nzip code\nM\nnever read\n");
   auto result = door.admin({"host", "--door", door.door_argv0(), "--session", "QX1ZZ-2", "--record",
                             "1", "--script", "script.txt"});
@@ -33,6 +40,7 @@ TEST(Host, ScriptedSessionRunsUntilTheDoorEnds) {
 
 TEST(Host, EndOfInputAndCounterLimit) {
   DoorFixture door;
+  install_door(door);
   auto open = door.admin({"host", "--door", door.door_argv0(), "--session", "QX1ZZ"}, "?\n");
   EXPECT_EQ(open.out, kWelcome + "KELDRUN.EXE Version 0.01 (c) 2026 the KELDRUN authors \n" +
                           msg(4) + msg(3));

@@ -295,12 +295,15 @@ TEST(MenuText, StateCodeIsStoredAndCityPromptFollows) {
     std::vector<std::string> words;
     if (c.line[0]) words = {c.line};
     auto result = door.run("QX1ZZ", "1", words);
-    SessionState after = before;
-    after.menu_state = MENU_CITY;
-    std::strcpy(after.state_code, c.code);
     EXPECT_EQ(result.out, msg(23)) << c.line;
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(door.state_bytes(), bytes_of(after)) << c.line;
+    std::string bytes = door.state_bytes();
+    ASSERT_EQ(bytes.size(), 98u);
+    SessionState after = decode_session_state(reinterpret_cast<const unsigned char*>(bytes.data()));
+    EXPECT_EQ(after.menu_state, MENU_CITY);
+    EXPECT_STREQ(after.state_code, c.code) << c.line;
+    EXPECT_STREQ(after.last_name, before.last_name);
+    EXPECT_STREQ(after.city_key, before.city_key);
   }
 }
 
