@@ -1,0 +1,82 @@
+// scripts/demo.sh run non-interactively on the programs of this build: it invents a small
+// sample, builds its databases and white pages, sets up the door installation and runs a
+// scripted session that reaches the main menu and finds records by call sign and by name.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "door_fixture.h"
+
+namespace keldrun::testing {
+namespace {
+
+std::vector<std::string> split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (true) {
+    size_t end = text.find(separator, start);
+    parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) return parts;
+    start = end + 1;
+  }
+}
+
+std::string build_dir() {
+  std::string door = KELDRUN_DOOR_PATH;
+  return door.substr(0, door.rfind('/'));
+}
+
+RunResult run_demo(const DoorFixture& place, const std::string& script_file) {
+  setenv("KELDRUN_BUILD_DIR", build_dir().c_str(), 1);
+  setenv("KELDRUN_DEMO_DIR", place.path("demo").c_str(), 1);
+  setenv("KELDRUN_DEMO_RECORDS", "5000", 1);
+  setenv("KELDRUN_DEMO_SKIP_BUILD", "1", 1);
+  return run_program(
+      "/bin/bash",
+      {"bash", std::string(KELDRUN_SOURCE_DIR) + "/scripts/demo.sh", "--script", script_file},
+      place.root());
+}
+
+TEST(DemoScript, ScriptedSessionFindsRecordsByCallSignAndName) {
+  DoorFixture place;
+  // A first session that only leaves: it sets the sample up, from which the second
+  // session takes a call sign and a name to look for.
+  place.write_file("leave.txt", "M\n");
+  RunResult first = run_demo(place, place.path("leave.txt"));
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_NE(first.out.find("Command: "), std::string::npos) << first.out;
+  EXPECT_NE(first.err.find("Things to try"), std::string::npos) << first.err;
+  ASSERT_TRUE(place.exists("demo/db/tarvo1.dat"));
+  ASSERT_TRUE(place.exists("demo/host/wp/VOXA_WP.NDX"));
+
+  // The first station that is a person (a club has no first name).
+  std::vector<std::string> f;
+  for (const std::string& line : split(place.read_file("demo/records.txt"), '\n')) {
+    f = split(line, '|');
+    if (f.size() == 15 && !f[3].empty()) break;
+  }
+  ASSERT_EQ(f.size(), 15u);
+  std::string call = f[0], last = f[2], first_name = f[3], initial = f[4];
+  ASSERT_GE(call.size(), 4u);
+  place.write_file("look.txt",
+                   "C\n" + call + "\nF\nN\n" + last + "\n" + first_name + "\n" + initial + "\nM\n");
+  RunResult look = run_demo(place, place.path("look.txt"));
+  ASSERT_EQ(look.status, 0) << look.err;
+  // The welcome, the main-menu prompt, the call sign's full display, and the same record
+  // again from the name search.
+  EXPECT_NE(look.out.find("Welcome to the call-sign directory"), std::string::npos) << look.out;
+  EXPECT_NE(look.out.find("Command: "), std::string::npos);
+  std::string display = "\n" + call + " ";
+  size_t shown = look.out.find(display);
+  ASSERT_NE(shown, std::string::npos) << look.out;
+  EXPECT_NE(look.out.find(display, shown + 1), std::string::npos) << look.out;
+  EXPECT_NE(look.out.find(first_name + " " + initial + " " + last + "\n"), std::string::npos)
+      << look.out;
+  EXPECT_NE(look.out.find("Licensed: "), std::string::npos);
+  EXPECT_NE(look.out.find("Thank you for using"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace keldrun::testing
