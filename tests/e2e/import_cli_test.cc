@@ -2,6 +2,7 @@
 // way from the synthetic US dump through build and check to look-ups in the door.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,36 @@ TEST(ImportCli, UlsSummaryAndRejects) {
   EXPECT_NE(door.read_file("rejects").find("EN.dat:16: 31 fields"), std::string::npos);
 }
 
+// The fields of the records-file line whose field 0 is `call`.
+std::vector<std::string> record_fields(const std::string& records, const std::string& call) {
+  size_t start = 0;
+  while (start < records.size()) {
+    size_t end = records.find('\n', start);
+    if (end == std::string::npos) end = records.size();
+    std::string line = records.substr(start, end - start);
+    start = end + 1;
+    std::vector<std::string> fields;
+    for (size_t at = 0; at <= line.size();) {
+      size_t bar = std::min(line.find('|', at), line.size());
+      fields.push_back(line.substr(at, bar - at));
+      at = bar + 1;
+    }
+    if (!fields.empty() && fields[0] == call) return fields;
+  }
+  return {};
+}
+
+// The words a user types for `text`.
+std::vector<std::string> words_of(const std::string& text) {
+  std::vector<std::string> words;
+  for (size_t at = 0; at <= text.size();) {
+    size_t blank = std::min(text.find(' ', at), text.size());
+    words.push_back(text.substr(at, blank - at));
+    at = blank + 1;
+  }
+  return words;
+}
+
 // One step of a session: the words typed, the door's output.
 std::string type(const DoorFixture& door, const std::vector<std::string>& words) {
   RunResult result = door.run("QX1ZZ", "1", words);
@@ -128,13 +159,18 @@ TEST(ImportCli, ImportedLicencesAreFoundInTheDoor) {
     std::string by_city = type(door, {licence.city});
     EXPECT_NE(by_city.find(licence.call), std::string::npos) << by_city;
 
+    // By name: last name, then the first name and initial the importer stored for the call.
+    std::vector<std::string> fields = record_fields(door.read_file("records.txt"), licence.call);
+    ASSERT_GE(fields.size(), 5u);
     type(door, {"N"});
     std::string last_name = licence.last;
-    std::string by_name = type(door, {last_name.substr(0, last_name.find(' '))});
-    // The last name matched: the first-name step lists the names with their call signs.
-    std::string first_names = type(door, {""});
-    EXPECT_NE((by_name + first_names).find(licence.call), std::string::npos)
-        << by_name << first_names;
+    // The whole last name: a shorter prefix may stop at a shorter name's group first.
+    EXPECT_EQ(type(door, words_of(last_name)), "<11>\n");
+    std::string by_name = fields[3].empty() ? type(door, {}) : type(door, words_of(fields[3]));
+    if (by_name == "<15>\n") {
+      by_name = fields[4].empty() ? type(door, {}) : type(door, {fields[4]});
+    }
+    EXPECT_NE(by_name.find(std::string("\n") + licence.call + " "), std::string::npos) << by_name;
     type(door, {"M"});
     door.run("QX1ZZ", "0");
   }
