@@ -1,0 +1,120 @@
+// Call-sign layouts and the checking and normalising of records-file lines.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "records/call_sign.h"
+#include "records/record_fields.h"
+
+namespace keldrun::tools::records {
+namespace {
+
+TEST(RecordsCallSign, TypedAndStoredFormsGiveTheLayout) {
+  struct Case {
+    const char* text;
+    const char* layout;  // nullptr: refused
+  } cases[] = {
+      {"W1AW", "W 1AW "},   {"w1aw", "W 1AW "},   {"VE3ABC", "VE3ABC"}, {"K7A", "K 7A  "},
+      {"Q 1ZZ ", "Q 1ZZ "}, {"q 1zz ", "Q 1ZZ "}, {"AB1C  ", "AB1C  "}, {"W1AW/P", nullptr},
+      {"1ABC", nullptr},    {"ABC1D", nullptr},   {"W1", nullptr},      {"W1ABCD", nullptr},
+      {"A1B C", nullptr},   {"A 1B C", nullptr},  {"", nullptr},        {"W1 AW", nullptr},
+  };
+  for (const Case& c : cases) {
+    char layout[kCallSignLength];
+    bool ok = parse_call_sign(c.text, layout);
+    EXPECT_EQ(ok, c.layout != nullptr) << c.text;
+    if (ok && c.layout) {
+      EXPECT_EQ(std::string(layout, 6), c.layout) << c.text;
+    }
+  }
+}
+
+TEST(RecordsCallSign, CompactFormAndSortOrder) {
+  EXPECT_EQ(compact_call_sign("Q 1ZZ "), "Q1ZZ");
+  EXPECT_EQ(compact_call_sign("VE3ABC"), "VE3ABC");
+  char ordered[6];
+  call_sign_order_bytes("VE3ABC", ordered);
+  EXPECT_EQ(std::string(ordered, 6), "3ABCVE");
+  EXPECT_TRUE(is_stored_call_sign("W 1AW "));
+  EXPECT_FALSE(is_stored_call_sign("w 1aw "));
+  EXPECT_FALSE(is_stored_call_sign("W1AW"));
+}
+
+std::string record(const std::string& call, const std::string& state = "CT",
+                   const std::string& last = "Doe") {
+  return call + "|E|" + last + "|Jane|q|12 Elm St|Newton|" + state +
+         "|k1a0b1|note|60032|96150|93150||";
+}
+
+TEST(RecordsParse, AcceptedLinesAreNormalised) {
+  std::string line = record("w1aw");
+  ParsedLine parsed;
+  std::string error;
+  ASSERT_TRUE(parse_records_line(line.data(), line.size(), parsed, error)) << error;
+  EXPECT_EQ(parsed.kind, LineKind::kRecord);
+  RecordFields fields = fields_of(line.data(), parsed);
+  EXPECT_EQ(fields.field[0], "W 1AW ");
+  EXPECT_EQ(fields.field[2], "DOE");  // fields 0 to 8 upper-cased
+  EXPECT_EQ(fields.field[8], "K1A0B1");
+  EXPECT_EQ(fields.field[9], "note");  // later fields as given
+  EXPECT_EQ(fields.field[14], "");
+  EXPECT_EQ(parsed.stored_length(), line.size() + 2);  // W1AW grows to six characters
+
+  std::string cross = "ve3abc|:|q 1zz ";
+  ASSERT_TRUE(parse_records_line(cross.data(), cross.size(), parsed, error)) << error;
+  EXPECT_EQ(parsed.kind, LineKind::kCrossReference);
+  fields = fields_of(cross.data(), parsed);
+  EXPECT_EQ(fields.field[0], "VE3ABC");
+  EXPECT_EQ(fields.field[2], "Q1ZZ");  // the target is stored as typed text
+  EXPECT_EQ(parsed.stored_length(), 13u);
+}
+
+TEST(RecordsParse, RefusedLinesSayWhyAndStayUnchanged) {
+  std::string long_last(253 - record("VE3ABC", "CT", "").size(), 'X');
+  struct Case {
+    std::string line;
+    const char* reason;  // a part of the error text; nullptr: accepted
+  } cases[] = {
+      {"W1AW|E|DOE", "too few fields (3"},
+      {record("W1AW") + "|extra", "too many fields (16"},
+      {record("W1AW/P"), "field 0 \"W1AW/P\" is not a call sign"},
+      {record("W1AW", "C"), "state code \"C\" (field 7) is not two characters"},
+      {record("W1AW", "CTX"), "not two characters"},
+      {record("W1AW") + std::string(1, '\0'), "NUL byte at column"},
+      {"W1AW|E\r|DOE", "CR byte inside the line at column 7"},
+      {"W1AW|E\t|DOE", "control byte 0x09 at column 7"},
+      {"W1AW|:|K1", "cross-reference target \"K1\" is not a call sign"},
+      {"W1AW|:|K1A|X", "cross-reference with 4 fields"},
+      {"W1AW|:" + record("K1A").substr(5), "field 1 is \":\""},
+      {record("VE3ABC", "CT", long_last), nullptr},  // 253 characters stored
+      {record("VE3ABC", "CT", long_last + "X"), "record longer than 253 characters (254"},
+      {record("W1AW", "CT", long_last + "XX"), "(255 as stored)"},  // W1AW grows by two
+  };
+  for (const Case& c : cases) {
+    std::string text = c.line;
+    ParsedLine parsed;
+    std::string error;
+    bool ok = parse_records_line(text.data(), text.size(), parsed, error);
+    if (c.reason == nullptr) {
+      EXPECT_TRUE(ok) << error;
+      continue;
+    }
+    EXPECT_FALSE(ok) << c.line;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    EXPECT_EQ(text, c.line) << "a refused line keeps its bytes";
+  }
+}
+
+TEST(RecordsParse, SplitStoredLine) {
+  RecordFields f = split_stored_line("W 1AW |:|K1A");
+  EXPECT_EQ(f.kind, LineKind::kCrossReference);
+  EXPECT_EQ(f.count, 3u);
+  f = split_stored_line("A||C");
+  EXPECT_EQ(f.kind, LineKind::kRecord);
+  EXPECT_EQ(f.count, 3u);
+  EXPECT_EQ(f.field[1], "");
+  EXPECT_EQ(f.field[2], "C");
+}
+
+}  // namespace
+}  // namespace keldrun::tools::records
