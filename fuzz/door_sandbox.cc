@@ -80,7 +80,7 @@ std::vector<int> open_descriptors() {
 }  // namespace
 
 DoorSandbox::DoorSandbox() {
-  char pattern[] = "/tmp/kdfzXXXXXX";  // no "." anywhere: the door cuts its path at the first
+  char pattern[] = "/dev/shm/kdfzXXXXXX";  // no "." anywhere: the door cuts its path at the first
   if (mkdtemp(pattern) == nullptr) {
     std::perror("door fuzz sandbox");
     std::abort();

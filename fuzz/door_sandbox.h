@@ -22,7 +22,7 @@ namespace keldrun::fuzz {
 
 class DoorSandbox {
  public:
-  // Creates the directory (/tmp/kdfzXXXXXX). Aborts when it cannot.
+  // Creates the directory (/dev/shm/kdfzXXXXXX, in memory). Aborts when it cannot.
   DoorSandbox();
   ~DoorSandbox();
 

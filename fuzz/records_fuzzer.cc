@@ -1,9 +1,10 @@
-// libFuzzer target: the builder's records-file parser and database writer. The input is a
-// records file; every line is parsed as `keldrun-admin build` parses it, each accepted line
-// is checked against the promises of record_fields.h (stored form within its length, a stored
-// call sign, the stored line splitting back into the same fields), and the four databases and
-// indexes are written into a scratch directory and read back: each line a stored line with
-// CR LF, in search order, and the index entries ascending.
+// libFuzzer targets over a records file: records_fuzzer parses every line as
+// `keldrun-admin build` does and checks each accepted line against the promises of
+// record_fields.h (stored form within its length, a stored call sign, the stored line splitting
+// back into the same fields). builder_fuzzer (built with KELDRUN_FUZZ_WRITE_DATABASES) also
+// writes the four databases and indexes into a scratch directory and reads them back: each
+// line a stored line with CR LF, in search order, and the index entries ascending. It is much
+// slower (the builder's output buffers are large), hence the two targets.
 #include <unistd.h>
 
 #include <atomic>
@@ -77,14 +78,14 @@ void check_parsed_line(const RecordsInput& input, const InputRecord& record) {
   }
 }
 
-std::string read_whole(const std::string& path) {
+[[maybe_unused]] std::string read_whole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream buffer;
   buffer << in.rdbuf();
   return buffer.str();
 }
 
-void check_database(records::DatabaseId database, const std::string& text, const std::string& index,
+[[maybe_unused]] void check_database(records::DatabaseId database, const std::string& text, const std::string& index,
                     uint32_t block_size) {
   // The first line is the file's title line, never a record.
   size_t start = text.find("\r\n");
@@ -152,6 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (rejected.reason.empty()) broken("a refused line without a reason");
   }
 
+#ifdef KELDRUN_FUZZ_WRITE_DATABASES
   // Small blocks, so that even a short input spreads over several index entries.
   const uint32_t block_size = 64 + (size % 7) * 97;
   records::StagedFile database_files[records::kDatabaseCount];
@@ -180,5 +182,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check_database(database, read_whole(scratch_dir + "/" + records::database_file_name(database)),
                    read_whole(scratch_dir + "/" + records::index_file_name(database)), block_size);
   }
+#endif
   return 0;
 }

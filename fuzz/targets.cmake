@@ -33,3 +33,5 @@ endfunction()
 keldrun_fuzz_target(door_run_fuzzer fuzz/door_run_fuzzer.cc fuzz/door_sandbox.cc
                     fuzz/fuzz_sections.cc)
 keldrun_fuzz_target(records_fuzzer fuzz/records_fuzzer.cc)
+keldrun_fuzz_target(builder_fuzzer fuzz/records_fuzzer.cc)
+target_compile_definitions(builder_fuzzer PRIVATE KELDRUN_FUZZ_WRITE_DATABASES)
