@@ -66,37 +66,34 @@ void open_database(Database database) {
 
 namespace {
 
-// The raw file offset just after the first `delivered` text bytes from `start`. The file
-// is read again from `start` (from its buffer, so without a system call): in text mode a
-// dropped CR makes raw and delivered counts differ, and only the file knows by how much.
-int32_t raw_offset_after(platform::File& file, int32_t start, long delivered) {
-  char scratch[LINE_READ_SIZE + 1];
+// The raw offset of the next line when the text read from `start` begins with a line feed.
+// The read began either on the CR of a line end (the next line is two bytes on) or on its
+// line feed (one byte on); in text mode only the file's position tells which. Re-reading one
+// byte from `start` settles it.
+int32_t next_line_after_line_end_at(platform::File& file, int32_t start) {
+  char line_feed;
   platform::file_seek(file, start);
-  if (delivered > 0) platform::file_read(file, scratch, static_cast<size_t>(delivered));
+  platform::file_read(file, &line_feed, 1);
   return platform::file_tell(file);
 }
 
 }  // namespace
 
 int32_t read_line_at(char* buffer, int count, platform::File& file) {
-  if (count < 0) count = 0;
-  if (count > LINE_READ_SIZE) count = LINE_READ_SIZE;
   int32_t start = platform::file_tell(file);
-  long delivered = platform::file_read(file, buffer, static_cast<size_t>(count));
+  long delivered = platform::file_read(file, buffer, count > 0 ? static_cast<size_t>(count) : 0);
   if (delivered < 0) return 0;
   for (long k = 0; k < delivered; ++k) {
     if (buffer[k] == '\0') {
-      int32_t at = raw_offset_after(file, start, k);
-      platform::file_seek(file, at);
+      platform::file_seek(file, static_cast<int32_t>(start + k));
       return 0;
     }
     if (buffer[k] == '\n') {
       buffer[k + 1] = '\0';
-      // The next line begins right after this line feed in the raw file: two bytes on from
-      // the last character for a line ending in CR LF. Taking the raw position (rather than
-      // start + k + 2) keeps a read that begins on the line feed itself aligned, which a
-      // bisection probe can do.
-      int32_t next = raw_offset_after(file, start, k + 1);
+      // Two bytes for the line end (CR and line feed) after the k characters. A probe that
+      // starts on the line feed itself must not skip the next line's first byte.
+      int32_t next = k == 0 ? next_line_after_line_end_at(file, start)
+                            : static_cast<int32_t>(static_cast<int64_t>(start) + k + 2);
       platform::file_seek(file, next);
       return next;
     }
