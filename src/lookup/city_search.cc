@@ -6,13 +6,14 @@
 #include "display/record_display.h"
 #include "engine/database.h"
 #include "engine/search_window.h"
+#include "session/bounded_text.h"
 #include "session/failure.h"
 #include "session/session_context.h"
 
 namespace keldrun {
 
 void store_state_code(SessionState& state, const char* line) {
-  std::strncpy(state.state_code, line, 2);
+  copy_cut(state.state_code, sizeof state.state_code, line);
   state.state_code[2] = '\0';
 }
 
@@ -21,7 +22,8 @@ void form_city_key(SessionState& state, const char* line) {
   size_t n = 0;
   for (const char* p = state.state_code; *p != '\0' && n < kKeyMax; ++p) state.city_key[n++] = *p;
   for (const char* p = line; *p != '\0' && n < kKeyMax; ++p) state.city_key[n++] = *p;
-  while (n <= kKeyMax) state.city_key[n++] = '\0';  // the rest of the room is cleared
+  state.city_key[n] = '\0';
+  state.city_key[kKeyMax] = '\0';
 }
 
 int16_t city_search(SessionState& state) {

@@ -2,8 +2,6 @@
 // fills the SessionState fields it owns, runs its look-up and enters the next state.
 #include "lookup/menu_entries.h"
 
-#include <cstring>
-
 #include "lookup/callsign_lookup.h"
 #include "lookup/city_search.h"
 #include "lookup/first_name_search.h"
@@ -11,6 +9,7 @@
 #include "lookup/stored_texts.h"
 #include "lookup/zip_search.h"
 #include "menu/menu.h"
+#include "session/bounded_text.h"
 
 namespace keldrun {
 
@@ -21,7 +20,7 @@ void callsign_text_entry(SessionState& state, const char* line) {
 
 void last_name_text_entry(SessionState& state, const char* line) {
   terminate_stored_texts(state);
-  std::strncpy(state.last_name, line, 20);
+  copy_cut(state.last_name, sizeof state.last_name, line);
   state.last_name[20] = '\0';
   state.first_name[0] = '\0';
   state.initial[0] = '\0';
@@ -41,7 +40,7 @@ void last_name_page_entry(SessionState& state) {
 
 void first_name_text_entry(SessionState& state, const char* line) {
   terminate_stored_texts(state);
-  std::strncpy(state.first_name, line, 11);
+  copy_cut(state.first_name, sizeof state.first_name, line);
   state.first_name[11] = '\0';
   if (first_name_search(state) == 1) enter_state(state, MENU_INITIAL);
   const int more = first_name_list_page(state);

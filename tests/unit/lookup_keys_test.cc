@@ -45,6 +45,7 @@ TEST(StateAndCityKeys, StateCodeIsTheFirstTwoCharacters) {
   EXPECT_EQ(std::string(state.state_code), "NE");
   store_state_code(state, "");
   EXPECT_EQ(std::string(state.state_code), "");
+  EXPECT_EQ(state.state_code[1], 'E');  // only the empty text and the closing NUL are written
   store_state_code(state, "T");
   EXPECT_EQ(std::string(state.state_code), "T");
 }
@@ -65,9 +66,12 @@ TEST(StateAndCityKeys, CityKeyJoinsStateAndCityCutAfterForty) {
   form_city_key(state, long_city.c_str());
   EXPECT_EQ(std::string(state.city_key), std::string(40, 'C'));
 
-  // A shorter key clears the rest of the room rather than leaving the old text behind it.
+  // Only the key and its NUL are written; the last position of the room is always a NUL.
+  std::memset(state.city_key, 'x', sizeof state.city_key);
   form_city_key(state, "AB");
-  for (size_t i = 2; i < sizeof state.city_key; ++i) EXPECT_EQ(state.city_key[i], '\0') << i;
+  EXPECT_EQ(std::string(state.city_key), "AB");
+  EXPECT_EQ(state.city_key[3], 'x');
+  EXPECT_EQ(state.city_key[40], '\0');
 }
 
 }  // namespace
