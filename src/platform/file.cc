@@ -1,11 +1,13 @@
 // POSIX implementation of the door's files: buffered reads with DOS text-mode rules, raw
-// offsets, and whole-file replacement through an exclusive temporary file and rename.
+// offsets, and whole-file replacement (in place for a file of the same size, otherwise
+// through an exclusive temporary file and rename).
 #include "platform/file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -36,16 +38,104 @@ bool fill_buffer_at_pos(File& file) {
   return got > 0;
 }
 
+// True when an open or stat of a path failed because the path does not exist as written,
+// so that a case-insensitive match of its components may find it.
+bool missing_as_written(int error) {
+  return error == ENOENT || error == ENOTDIR;
+}
+
+int open_retrying(const char* path, int flags) {
+  int fd;
+  do {
+    fd = open(path, flags, 0600);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// Opens the door path `path` with `flags`: first as written, then, when it does not exist
+// so, with its components matched without regard to case. `mapped` receives the path that
+// was tried last.
+int open_door_path(const char* path, int flags, char* mapped, size_t mapped_size) {
+  if (!map_path_as_written(path, mapped, mapped_size) || mapped[0] == '\0') {
+    errno = ENOENT;
+    return -1;
+  }
+  int fd = open_retrying(mapped, flags);
+  if (fd >= 0 || !missing_as_written(errno)) return fd;
+  int first_error = errno;
+  char matched[kMappedPathRoom];
+  std::memcpy(matched, mapped, std::strlen(mapped) + 1);
+  match_path_case(matched, sizeof matched);
+  if (std::strcmp(matched, mapped) == 0) {
+    errno = first_error;
+    return -1;
+  }
+  std::memcpy(mapped, matched, std::strlen(matched) + 1);
+  return open_retrying(mapped, flags);
+}
+
+// What copy_bytes did with one stretch of the buffer.
+struct CopiedRun {
+  size_t used = 0;       // raw bytes consumed from the buffer
+  size_t delivered = 0;  // bytes placed in the destination
+  bool stopped = false;  // the text ended (Ctrl-Z) or, when asked for, a line feed was placed
+};
+
+// Copies from `available` buffered bytes at `from` into `out` (at most `room` bytes placed),
+// text mode dropping CR bytes and stopping before a Ctrl-Z, and with `to_newline` stopping
+// after the first line feed. The same result as taking the bytes one at a time; memchr finds
+// the next byte that matters.
+CopiedRun copy_bytes(const unsigned char* from, size_t available, unsigned char* out, size_t room,
+                     bool text, bool to_newline) {
+  CopiedRun run;
+  while (run.used < available && run.delivered < room) {
+    const unsigned char* p = from + run.used;
+    size_t span = std::min(available - run.used, room - run.delivered);
+    size_t limit = span;
+    bool newline = false;
+    if (to_newline) {
+      if (const void* nl = std::memchr(p, '\n', span)) {
+        limit = static_cast<size_t>(static_cast<const unsigned char*>(nl) - p) + 1;
+        newline = true;
+      }
+    }
+    size_t take = limit;
+    bool carriage_return = false;
+    if (text) {
+      if (const void* cr = std::memchr(p, kCarriageReturn, limit)) {
+        take = static_cast<size_t>(static_cast<const unsigned char*>(cr) - p);
+        carriage_return = true;
+      }
+      if (const void* z = std::memchr(p, kControlZ, take)) {
+        size_t before = static_cast<size_t>(static_cast<const unsigned char*>(z) - p);
+        std::memcpy(out + run.delivered, p, before);
+        run.used += before;
+        run.delivered += before;
+        run.stopped = true;
+        return run;
+      }
+    }
+    std::memcpy(out + run.delivered, p, take);
+    run.used += take;
+    run.delivered += take;
+    if (carriage_return) {
+      run.used += 1;
+      continue;
+    }
+    if (newline) {
+      run.stopped = true;
+      return run;
+    }
+  }
+  return run;
+}
+
 }  // namespace
 
 bool file_open_read(File& file, const char* path, FileMode mode) {
   file_close(file);
   char mapped[kMappedPathRoom];
-  if (!map_path(path, mapped, sizeof mapped)) return false;
-  int fd;
-  do {
-    fd = open(mapped, O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+  int fd = open_door_path(path, O_RDONLY | O_CLOEXEC, mapped, sizeof mapped);
   if (fd < 0) return false;
   struct stat info;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > INT32_MAX) {
@@ -76,41 +166,31 @@ long file_read(File& file, void* destination, size_t count) {
       break;
     }
     const unsigned char* from = file.buffer + (file.pos - file.buffer_start);
-    int32_t available = file.buffer_start + file.buffer_len - file.pos;
-    if (file.mode == FileMode::kBinary) {
-      size_t take = count - delivered;
-      if (take > static_cast<size_t>(available)) take = static_cast<size_t>(available);
-      std::memcpy(out + delivered, from, take);
-      delivered += take;
-      file.pos += static_cast<int32_t>(take);
-      continue;
-    }
-    int32_t used = 0;
-    bool text_ended = false;
-    while (used < available && delivered < count) {
-      unsigned char byte = from[used];
-      if (byte == kControlZ) {
-        text_ended = true;
-        break;
-      }
-      ++used;
-      if (byte != kCarriageReturn) out[delivered++] = byte;
-    }
-    file.pos += used;
-    if (text_ended) break;
+    auto available = static_cast<size_t>(file.buffer_start + file.buffer_len - file.pos);
+    CopiedRun run = copy_bytes(from, available, out + delivered, count - delivered,
+                               file.mode == FileMode::kText, false);
+    file.pos += static_cast<int32_t>(run.used);
+    delivered += run.delivered;
+    if (run.stopped) break;
   }
   return static_cast<long>(delivered);
 }
 
 char* file_gets(File& file, char* destination, int size) {
   if (size <= 0) return nullptr;
-  int stored = 0;
-  while (stored < size - 1) {
-    char byte;
-    long got = file_read(file, &byte, 1);
-    if (got <= 0) break;
-    destination[stored++] = byte;
-    if (byte == '\n') break;
+  // The same bytes as reading one byte at a time with file_read up to a line feed.
+  auto* out = reinterpret_cast<unsigned char*>(destination);
+  size_t room = static_cast<size_t>(size - 1);
+  size_t stored = 0;
+  bool stopped = false;
+  while (!stopped && stored < room && file.fd >= 0 && fill_buffer_at_pos(file)) {
+    const unsigned char* from = file.buffer + (file.pos - file.buffer_start);
+    auto available = static_cast<size_t>(file.buffer_start + file.buffer_len - file.pos);
+    CopiedRun run = copy_bytes(from, available, out + stored, room - stored,
+                               file.mode == FileMode::kText, true);
+    file.pos += static_cast<int32_t>(run.used);
+    stored += run.delivered;
+    stopped = run.stopped;
   }
   destination[stored] = '\0';
   return stored > 0 ? destination : nullptr;
@@ -138,14 +218,50 @@ void file_close(File& file) {
 
 bool file_exists(const char* path) {
   char mapped[kMappedPathRoom];
-  if (!map_path(path, mapped, sizeof mapped)) return false;
+  if (!map_path_as_written(path, mapped, sizeof mapped) || mapped[0] == '\0') return false;
   struct stat info;
-  return stat(mapped, &info) == 0 && S_ISREG(info.st_mode) && access(mapped, R_OK) == 0;
+  if (stat(mapped, &info) != 0) {
+    if (!missing_as_written(errno)) return false;
+    match_path_case(mapped, sizeof mapped);
+    if (stat(mapped, &info) != 0) return false;
+  }
+  return S_ISREG(info.st_mode) && access(mapped, R_OK) == 0;
 }
 
-bool replace_file(const char* path, const void* data, size_t size) {
-  char mapped[kMappedPathRoom];
-  if (!map_path(path, mapped, sizeof mapped)) return false;
+namespace {
+
+bool write_all(int fd, const unsigned char* bytes, size_t size, off_t offset) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t put = pwrite(fd, bytes + done, size - done, offset + static_cast<off_t>(done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    done += static_cast<size_t>(put);
+  }
+  return true;
+}
+
+// The usual case of a state file: a regular file with one name and exactly `size` bytes is
+// rewritten in place. Its blocks are already allocated, so the write cannot run out of
+// room, and the file system neither frees nor allocates a block, which a rename over the
+// old file or a truncation makes it do (on ext4 that costs more than the rest of a run).
+// 1: written; 0: not such a file, nothing was changed; -1: the write failed.
+int overwrite_same_size(const char* mapped, const void* data, size_t size) {
+  int fd = open_retrying(mapped, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return 0;
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1 ||
+      info.st_size != static_cast<off_t>(size)) {
+    close(fd);
+    return 0;
+  }
+  bool ok = write_all(fd, static_cast<const unsigned char*>(data), size, 0);
+  if (close(fd) != 0) ok = false;
+  return ok ? 1 : -1;
+}
+
+// Any other case: a new file created exclusively in the same directory, renamed over `mapped`.
+bool replace_through_rename(const char* mapped, const void* data, size_t size) {
   struct stat info;
   if (stat(mapped, &info) == 0 && !S_ISREG(info.st_mode)) return false;
   char temporary[kMappedPathRoom];
@@ -155,22 +271,31 @@ bool replace_file(const char* path, const void* data, size_t size) {
   if (written < 0 || static_cast<size_t>(written) >= sizeof temporary) return false;
   int fd = mkstemp(temporary);
   if (fd < 0) return false;
-  const auto* bytes = static_cast<const unsigned char*>(data);
-  size_t done = 0;
-  bool ok = true;
-  while (done < size) {
-    ssize_t put = write(fd, bytes + done, size - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      ok = false;
-      break;
-    }
-    done += static_cast<size_t>(put);
-  }
+  bool ok = write_all(fd, static_cast<const unsigned char*>(data), size, 0);
   if (close(fd) != 0) ok = false;
   if (ok && rename(temporary, mapped) != 0) ok = false;
   if (!ok) unlink(temporary);
   return ok;
+}
+
+}  // namespace
+
+bool replace_file(const char* path, const void* data, size_t size) {
+  char mapped[kMappedPathRoom];
+  if (!map_path_as_written(path, mapped, sizeof mapped) || mapped[0] == '\0') return false;
+  int in_place = overwrite_same_size(mapped, data, size);
+  if (in_place == 0) {
+    // Not there as written: the same file under another case of its name, if there is one.
+    char matched[kMappedPathRoom];
+    std::memcpy(matched, mapped, std::strlen(mapped) + 1);
+    match_path_case(matched, sizeof matched);
+    if (std::strcmp(matched, mapped) != 0) {
+      std::memcpy(mapped, matched, std::strlen(matched) + 1);
+      in_place = overwrite_same_size(mapped, data, size);
+    }
+  }
+  if (in_place != 0) return in_place == 1;
+  return replace_through_rename(mapped, data, size);
 }
 
 }  // namespace keldrun::platform

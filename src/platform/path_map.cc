@@ -76,7 +76,7 @@ void match_components_ignoring_case(char* path, size_t path_size) {
 
 }  // namespace
 
-bool map_path(const char* door_path, char* out, size_t out_size) {
+bool map_path_as_written(const char* door_path, char* out, size_t out_size) {
   if (out_size == 0) return false;
   size_t used = 0;
   out[0] = '\0';
@@ -96,8 +96,16 @@ bool map_path(const char* door_path, char* out, size_t out_size) {
     char c = *rest == '\\' ? '/' : *rest;
     if (!append(out, out_size, used, &c, 1)) return false;
   }
-  if (used == 0) return true;
-  if (!exists(out)) match_components_ignoring_case(out, out_size);
+  return true;
+}
+
+void match_path_case(char* path, size_t path_size) {
+  if (path[0] != '\0' && !exists(path)) match_components_ignoring_case(path, path_size);
+}
+
+bool map_path(const char* door_path, char* out, size_t out_size) {
+  if (!map_path_as_written(door_path, out, out_size)) return false;
+  match_path_case(out, out_size);
   return true;
 }
 

@@ -15,4 +15,15 @@ constexpr size_t kMappedPathRoom = 4096;
 // the exact path does not exist; when no match exists either, the exact form is returned.
 bool map_path(const char* door_path, char* out, size_t out_size);
 
+// The first half of map_path, without touching the file system: backslashes and the drive
+// only. Callers that are about to open the path try this form first and call
+// match_path_case only when the open reports that the path does not exist, which saves a
+// stat() per file in the usual case of a path written with the right case.
+bool map_path_as_written(const char* door_path, char* out, size_t out_size);
+
+// The second half: rewrites `path` (room `path_size`) with every component that does not
+// exist as written replaced by a directory entry that differs only in case, as far as such
+// entries exist. Leaves `path` unchanged when it exists as written.
+void match_path_case(char* path, size_t path_size);
+
 }  // namespace keldrun::platform
