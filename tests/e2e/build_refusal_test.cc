@@ -1,0 +1,121 @@
+// The builder refuses bad input with file, line and reason and leaves the directory as it was;
+// with --rejects it builds the good lines and writes the bad ones aside; usage errors.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "door_fixture.h"
+
+namespace keldrun {
+namespace {
+
+using testing::DoorFixture;
+
+const std::string kGood = "W1AW|A|DOE|JANE|Q|12 ELM ST|NEWTON|CT|06111||||||\n";
+
+// The names and bytes of every file in a directory.
+std::string listing(const DoorFixture& door, const std::string& dir) {
+  std::string text;
+  for (const auto& entry : std::filesystem::directory_iterator(door.path(dir))) {
+    std::string name = entry.path().filename().string();
+    text += name + "=" + door.read_file(dir + "/" + name) + "\n";
+  }
+  return text;
+}
+
+TEST(BuildRefusal, BadLinesNameFileLineAndReasonAndNothingIsWritten) {
+  std::string long_line = "VE3ABC|A|" + std::string(200, 'X') + "|JANE|Q|" + std::string(40, 'S') +
+                          "|NEWTON|CT|06111||||||";
+  struct Case {
+    std::string line;
+    std::string reason;
+  } cases[] = {
+      {"W1AW|A|DOE", "too few fields (3; a record has 15, a cross-reference 3)"},
+      {kGood.substr(0, kGood.size() - 1) + "|X",
+       "too many fields (16; a record has 15, a cross-reference 3)"},
+      {long_line, "record longer than 253 characters (" + std::to_string(long_line.size()) + ")"},
+      {"W1/AW|A|DOE|JANE|Q|1|NEWTON|CT|06111||||||", "field 0 \"W1/AW\" is not a call sign"},
+      {"W1AW|A|DOE|JANE|Q|1|NEWTON|C|06111||||||",
+       "state code \"C\" (field 7) is not two characters"},
+      {std::string("W1AW|A|DO\0E|JANE|Q|1|NEWTON|CT|06111||||||", 43), "NUL byte at column 10"},
+      {"W1AW|A|DO\rE|JANE|Q|1|NEWTON|CT|06111||||||", "CR byte inside the line at column 10"},
+      {"W1AW|A|DO\x1A"
+       "E|JANE|Q|1|NEWTON|CT|06111||||||",
+       "control byte 0x1A at column 10"},
+      {"K1ABC|:|12", "cross-reference target \"12\" is not a call sign"},
+  };
+  for (const Case& c : cases) {
+    DoorFixture door;
+    door.write_file("records.txt", kGood + kGood);
+    ASSERT_EQ(door.admin({"build", "records.txt", "db"}).status, 0);
+    std::string before = listing(door, "db");
+    door.write_file("records.txt", kGood + c.line + "\n" + kGood);
+    testing::RunResult run = door.admin({"build", "records.txt", "db"});
+    EXPECT_EQ(run.status, 1) << c.reason;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "records.txt:2: " + c.reason +
+                           "\nkeldrun-admin build: 1 bad lines in records.txt; nothing written "
+                           "(--rejects FILE builds from the good lines)\n");
+    EXPECT_EQ(listing(door, "db"), before) << "the previous build stays, no temporary files";
+    // A directory that did not exist is not left behind either.
+    EXPECT_EQ(door.admin({"build", "records.txt", "fresh"}).status, 1);
+    EXPECT_FALSE(door.exists("fresh"));
+  }
+}
+
+TEST(BuildRefusal, RejectsFileTakesTheBadLinesAndTheRestIsBuilt) {
+  DoorFixture door;
+  door.write_file("records.txt", kGood + "BAD LINE\r\n" + "K1ABC|:|W1AW\n" + "X|Y\n");
+  testing::RunResult run = door.admin({"build", "--rejects", "bad.txt", "records.txt", "db"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(door.read_file("bad.txt"), "BAD LINE\nX|Y\n");
+  EXPECT_NE(run.err.find("records.txt:2: too few fields (1;"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("records.txt:4: too few fields (2;"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out.rfind("built db: 1 records, 1 cross-references, 2 rejected; tarvo1.dat 2 "
+                          "lines, tarvo2.dat 1 lines, tarvo3.dat 1 lines, tarvo4.dat 1 lines, ",
+                          0),
+            0u)
+      << run.out;
+  EXPECT_EQ(door.read_file("db/tarvo1.dat"),
+            "KELDRUN call-sign database tarvo1.dat, 2 lines follow\r\n"
+            "K 1ABC|:|W1AW\r\n"
+            "W 1AW |A|DOE|JANE|Q|12 ELM ST|NEWTON|CT|06111||||||\r\n");
+  EXPECT_EQ(door.admin({"check", "db"}).status, 0);
+}
+
+TEST(BuildRefusal, UsageErrors) {
+  DoorFixture door;
+  door.write_file("records.txt", kGood);
+  testing::RunResult help = door.admin({"build", "--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind(
+                "usage: keldrun-admin build [--block-size N] [--rejects FILE] RECORDS DIR\n", 0),
+            0u);
+  const std::vector<std::vector<std::string>> bad = {
+      {"build"},
+      {"build", "records.txt"},
+      {"build", "--block-size", "0", "records.txt", "db"},
+      {"build", "--block-size", "65536", "records.txt", "db"},
+      {"build", "--block-size", "12x", "records.txt", "db"},
+      {"build", "--frobnicate", "records.txt", "db"},
+      {"build", "--rejects", "records.txt", "records.txt", "db"},
+  };
+  for (const auto& args : bad) {
+    testing::RunResult run = door.admin(args);
+    EXPECT_EQ(run.status, 2) << args.back();
+    EXPECT_NE(run.err.find("usage: keldrun-admin build"), std::string::npos);
+  }
+  EXPECT_EQ(door.read_file("records.txt"), kGood);
+  testing::RunResult missing = door.admin({"build", "nothere.txt", "db"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err.rfind("keldrun-admin build: nothere.txt: cannot open", 0), 0u);
+  // Too many blocks for the 16-bit entry count.
+  std::string many;
+  for (int i = 0; i < 700; ++i) many += kGood;
+  door.write_file("records.txt", many);
+  EXPECT_EQ(door.admin({"build", "--block-size", "1", "records.txt", "db"}).status, 1);
+}
+
+}  // namespace
+}  // namespace keldrun
