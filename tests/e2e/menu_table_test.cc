@@ -2,6 +2,7 @@
 // output bytes, exit status and the state file afterwards.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -280,7 +281,17 @@ const Case kCases[] = {
     {MENU_ZIP_MORE, "12345", E::kMsg28, 0},
 };
 
-INSTANTIATE_TEST_SUITE_P(AllStates, MenuTable, ::testing::ValuesIn(kCases));
+// Test names such as State10_Line_K1A_0B1 say which cell failed.
+std::string case_name(const ::testing::TestParamInfo<Case>& info) {
+  std::string name = "State" + std::to_string(info.param.state) + "_Line_";
+  for (const char* p = info.param.line; *p; ++p) {
+    name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  }
+  if (info.param.line[0] == '\0') name += "empty";
+  return name + "_" + std::to_string(info.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllStates, MenuTable, ::testing::ValuesIn(kCases), case_name);
 
 // Text that the state keeps without a look-up: the state code.
 TEST(MenuText, StateCodeIsStoredAndCityPromptFollows) {
