@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "platform/path_map.h"
 
@@ -21,12 +22,46 @@ namespace {
 constexpr unsigned char kCarriageReturn = '\r';
 constexpr unsigned char kControlZ = 26;
 
+// The buffer pool: enough for every file the door has open at once (the catalogue, a
+// database, its index, the two white-pages files), page-aligned so that a window of
+// kFirstWindow bytes is one page. Taken lowest first, so that files opened one after the
+// other reuse the same pages. Beyond the pool a buffer comes from the heap.
+constexpr int kPooledBuffers = 8;
+alignas(4096) unsigned char buffer_pool[kPooledBuffers][File::kBufferSize];
+bool buffer_taken[kPooledBuffers];
+
+unsigned char* take_buffer() {
+  for (int i = 0; i < kPooledBuffers; ++i) {
+    if (!buffer_taken[i]) {
+      buffer_taken[i] = true;
+      return buffer_pool[i];
+    }
+  }
+  return new (std::nothrow) unsigned char[File::kBufferSize];
+}
+
+void give_back_buffer(unsigned char* buffer) {
+  for (int i = 0; i < kPooledBuffers; ++i) {
+    if (buffer == buffer_pool[i]) {
+      buffer_taken[i] = false;
+      return;
+    }
+  }
+  delete[] buffer;
+}
+
 // Makes the buffer hold the byte at file.pos. False at the end of the file or on error.
 bool fill_buffer_at_pos(File& file) {
   if (file.pos >= file.buffer_start && file.pos < file.buffer_start + file.buffer_len) return true;
+  int32_t ask = File::kBufferSize;
+  if (file.length > File::kBufferSize) {
+    bool straight_on = file.buffer_len > 0 && file.pos == file.buffer_start + file.buffer_len;
+    file.window = straight_on ? std::min(2 * file.window, File::kBufferSize) : File::kFirstWindow;
+    ask = file.window;
+  }
   ssize_t got;
   do {
-    got = pread(file.fd, file.buffer, File::kBufferSize, file.pos);
+    got = pread(file.fd, file.buffer, static_cast<size_t>(ask), file.pos);
   } while (got < 0 && errno == EINTR);
   if (got < 0) {
     file.read_error = true;
@@ -52,6 +87,21 @@ int open_retrying(const char* path, int flags) {
   return fd;
 }
 
+// The case-insensitive second try of open_door_path, in a frame of its own so that the
+// usual run, whose paths open as written, never touches its stack.
+[[gnu::noinline]] int open_matching_case(char* mapped, size_t mapped_size, int flags) {
+  int first_error = errno;
+  char matched[kMappedPathRoom];
+  std::memcpy(matched, mapped, std::strlen(mapped) + 1);
+  match_path_case(matched, sizeof matched);
+  if (std::strcmp(matched, mapped) == 0 || std::strlen(matched) >= mapped_size) {
+    errno = first_error;
+    return -1;
+  }
+  std::memcpy(mapped, matched, std::strlen(matched) + 1);
+  return open_retrying(mapped, flags);
+}
+
 // Opens the door path `path` with `flags`: first as written, then, when it does not exist
 // so, with its components matched without regard to case. `mapped` receives the path that
 // was tried last.
@@ -62,16 +112,7 @@ int open_door_path(const char* path, int flags, char* mapped, size_t mapped_size
   }
   int fd = open_retrying(mapped, flags);
   if (fd >= 0 || !missing_as_written(errno)) return fd;
-  int first_error = errno;
-  char matched[kMappedPathRoom];
-  std::memcpy(matched, mapped, std::strlen(mapped) + 1);
-  match_path_case(matched, sizeof matched);
-  if (std::strcmp(matched, mapped) == 0) {
-    errno = first_error;
-    return -1;
-  }
-  std::memcpy(mapped, matched, std::strlen(matched) + 1);
-  return open_retrying(mapped, flags);
+  return open_matching_case(mapped, mapped_size, flags);
 }
 
 // What copy_bytes did with one stretch of the buffer.
@@ -142,12 +183,18 @@ bool file_open_read(File& file, const char* path, FileMode mode) {
     close(fd);
     return false;
   }
+  file.buffer = take_buffer();
+  if (file.buffer == nullptr) {
+    close(fd);
+    return false;
+  }
   file.fd = fd;
   file.mode = mode;
   file.pos = 0;
   file.length = static_cast<int32_t>(info.st_size);
   file.buffer_start = 0;
   file.buffer_len = 0;
+  file.window = 0;
   file.read_error = false;
   return true;
 }
@@ -212,8 +259,14 @@ int32_t file_length(const File& file) {
 
 void file_close(File& file) {
   if (file.fd >= 0) close(file.fd);
+  if (file.buffer != nullptr) give_back_buffer(file.buffer);
   file.fd = -1;
+  file.buffer = nullptr;
   file.buffer_len = 0;
+}
+
+File::~File() {
+  file_close(*this);
 }
 
 bool file_exists(const char* path) {
@@ -260,6 +313,18 @@ int overwrite_same_size(const char* mapped, const void* data, size_t size) {
   return ok ? 1 : -1;
 }
 
+// overwrite_same_size for the same file under another case of its name, if there is one;
+// `mapped` becomes that name. In a frame of its own, as open_matching_case.
+[[gnu::noinline]] int overwrite_matching_case(char* mapped, size_t mapped_size, const void* data,
+                                              size_t size) {
+  char matched[kMappedPathRoom];
+  std::memcpy(matched, mapped, std::strlen(mapped) + 1);
+  match_path_case(matched, sizeof matched);
+  if (std::strcmp(matched, mapped) == 0 || std::strlen(matched) >= mapped_size) return 0;
+  std::memcpy(mapped, matched, std::strlen(matched) + 1);
+  return overwrite_same_size(mapped, data, size);
+}
+
 // Any other case: a new file created exclusively in the same directory, renamed over `mapped`.
 bool replace_through_rename(const char* mapped, const void* data, size_t size) {
   struct stat info;
@@ -284,16 +349,7 @@ bool replace_file(const char* path, const void* data, size_t size) {
   char mapped[kMappedPathRoom];
   if (!map_path_as_written(path, mapped, sizeof mapped) || mapped[0] == '\0') return false;
   int in_place = overwrite_same_size(mapped, data, size);
-  if (in_place == 0) {
-    // Not there as written: the same file under another case of its name, if there is one.
-    char matched[kMappedPathRoom];
-    std::memcpy(matched, mapped, std::strlen(mapped) + 1);
-    match_path_case(matched, sizeof matched);
-    if (std::strcmp(matched, mapped) != 0) {
-      std::memcpy(mapped, matched, std::strlen(matched) + 1);
-      in_place = overwrite_same_size(mapped, data, size);
-    }
-  }
+  if (in_place == 0) in_place = overwrite_matching_case(mapped, sizeof mapped, data, size);
   if (in_place != 0) return in_place == 1;
   return replace_through_rename(mapped, data, size);
 }

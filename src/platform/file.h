@@ -13,18 +13,33 @@ enum class FileMode {
   kBinary,  // bytes as stored
 };
 
-// One open file. Reads go through a small buffer so that seeking back to a line that was
-// just read costs no system call. Offsets are raw byte offsets into the file.
+// One open file. Reads go through a buffer so that seeking back to a line that was just
+// read costs no system call. Offsets are raw byte offsets into the file.
+//
+// The buffer is taken from a small pool when the file is opened and given back when it is
+// closed, so that a File itself is small and the door touches few memory pages: every page
+// a short run touches for the first time costs it a page fault. A file that fits the buffer
+// is read whole at once (a catalogue is scanned from its start for every message); a larger
+// one is read in windows of kFirstWindow bytes that double while reading goes on straight
+// after the window, so a search's jumps read little and a list page's scan few times.
 struct File {
   static constexpr int32_t kBufferSize = 16384;
+  static constexpr int32_t kFirstWindow = 4096;
+
+  File() = default;
+  ~File();  // closes the file
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
   int fd = -1;
   FileMode mode = FileMode::kBinary;
   int32_t pos = 0;           // raw offset of the next byte to read
   int32_t length = 0;        // file length in bytes, taken when the file was opened
   int32_t buffer_start = 0;  // raw offset of buffer[0]
   int32_t buffer_len = 0;    // valid bytes in buffer
+  int32_t window = 0;        // bytes the next read of a large file asks for
   bool read_error = false;
-  unsigned char buffer[kBufferSize];
+  unsigned char* buffer = nullptr;  // kBufferSize bytes while the file is open
 };
 
 // Opens `path` (the door's own path text; see path_map.h) for reading. False when the path

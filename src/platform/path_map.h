@@ -7,8 +7,10 @@
 
 namespace keldrun::platform {
 
-// Room of a mapped path, terminating NUL included.
-constexpr size_t kMappedPathRoom = 4096;
+// Room of a mapped path, terminating NUL included. The door's own paths have at most 79
+// characters; a drive root from the environment adds its length. Kept well under a page,
+// since every page of stack a run touches for the first time costs it a page fault.
+constexpr size_t kMappedPathRoom = 1024;
 
 // Writes the mapped form of `door_path` into `out` (room `out_size`). False when the path
 // names an unmapped drive or does not fit. The case-insensitive match is applied only when

@@ -47,6 +47,16 @@ const char* search_path_variable() {
 int current_year() {
   std::time_t now = std::time(nullptr);
   std::tm parts;
+  // No time zone is more than 26 hours from UTC, so away from the turn of the year the local
+  // year is the UTC year. gmtime_r needs no time-zone file; localtime_r reads one, which
+  // costs a short run about as much as a database search.
+  constexpr std::time_t kWidestZoneOffset = 26 * 60 * 60;
+  std::tm earlier, later;
+  std::time_t before = now - kWidestZoneOffset, after = now + kWidestZoneOffset;
+  if (gmtime_r(&before, &earlier) != nullptr && gmtime_r(&after, &later) != nullptr &&
+      earlier.tm_year == later.tm_year) {
+    return earlier.tm_year + 1900;
+  }
   if (localtime_r(&now, &parts) == nullptr) return 1970;
   return parts.tm_year + 1900;
 }
