@@ -94,8 +94,10 @@ class SortOrder {
         std::sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
           const auto& sx = spans[x];
           const auto& sy = spans[y];
-          int c = std::memcmp(arena.data() + sx.first, arena.data() + sy.first,
-                              std::min(sx.second, sy.second));
+          uint32_t common = std::min(sx.second, sy.second);
+          int c = common == 0
+                      ? 0
+                      : std::memcmp(arena.data() + sx.first, arena.data() + sy.first, common);
           if (c != 0) return c < 0;
           if (sx.second != sy.second) return sx.second < sy.second;
           return x < y;  // the run is in record order already

@@ -14,6 +14,7 @@ class KeyWriter {
   explicit KeyWriter(char* out) : out_(out) {}
   void text(std::string_view text) {
     std::size_t n = text.size() < kSortKeyRoom - length_ ? text.size() : kSortKeyRoom - length_;
+    if (n == 0) return;  // an empty view may have no data pointer at all
     std::memcpy(out_ + length_, text.data(), n);
     length_ += n;
   }
