@@ -6,11 +6,19 @@
 #include "display/record_display.h"
 #include "engine/database.h"
 #include "engine/search_window.h"
+#include "lookup/record_list_page.h"
 #include "session/bounded_text.h"
 #include "session/failure.h"
 #include "session/session_context.h"
 
 namespace keldrun {
+namespace {
+
+bool has_listed_city(const SessionState& state, const char* line) {
+  return city_compare(state.city_key, line) == 0;
+}
+
+}  // namespace
 
 void store_state_code(SessionState& state, const char* line) {
   copy_cut(state.state_code, sizeof state.state_code, line);
@@ -41,26 +49,7 @@ int16_t city_search(SessionState& state) {
 }
 
 int16_t city_list_page(SessionState& state) {
-  open_database(Database::kCity);
-  platform::File& file = city_fd;
-  int32_t pos = state.list_pos;
-  platform::file_seek(file, pos);
-  char line[LINE_READ_SIZE + 1];
-  for (int shown = 1; shown < session().page_size;) {
-    const int32_t next = read_line_at(line, LINE_READ_SIZE, file);
-    if (next == 0) report_read_failure();
-    if (next < 0 || city_compare(state.city_key, line) != 0) {
-      state.list_pos = 0;
-      platform::file_close(file);
-      return 0;
-    }
-    print_city_list_line(line);
-    ++shown;
-    pos = next;
-  }
-  state.list_pos = pos;
-  platform::file_close(file);
-  return 1;
+  return print_record_list_page(state, Database::kCity, has_listed_city, print_city_list_line);
 }
 
 }  // namespace keldrun

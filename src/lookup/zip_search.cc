@@ -6,11 +6,24 @@
 #include "display/record_display.h"
 #include "engine/database.h"
 #include "engine/search_window.h"
+#include "lookup/record_list_page.h"
 #include "session/bounded_text.h"
 #include "session/failure.h"
 #include "session/session_context.h"
 
 namespace keldrun {
+namespace {
+
+// A ZIP listing goes on while field 8 agrees with zip_key in its first five characters, also
+// for a six-character postal key.
+bool has_listed_zip(const SessionState& state, const char* line) {
+  char zip[7];
+  zip[0] = '\0';
+  get_field(zip, line, 8, 6);
+  return std::strncmp(zip, state.zip_key, ZIP_LIST_COMPARE) == 0;
+}
+
+}  // namespace
 
 bool zip_code_key(const char* line, char zip_key[7]) {
   if (std::strlen(line) != 5) return false;
@@ -44,33 +57,7 @@ int16_t zip_search(SessionState& state) {
 }
 
 int16_t zip_list_page(SessionState& state) {
-  open_database(Database::kZip);
-  platform::File& file = zip_fd;
-  int32_t pos = state.list_pos;
-  platform::file_seek(file, pos);
-  char line[LINE_READ_SIZE + 1];
-  char zip[7];
-  for (int shown = 1; shown < session().page_size;) {
-    const int32_t next = read_line_at(line, LINE_READ_SIZE, file);
-    if (next == 0) report_read_failure();
-    bool listed = false;
-    if (next > 0) {
-      zip[0] = '\0';
-      get_field(zip, line, 8, 6);
-      listed = std::strncmp(zip, state.zip_key, ZIP_LIST_COMPARE) == 0;
-    }
-    if (!listed) {
-      state.list_pos = 0;
-      platform::file_close(file);
-      return 0;
-    }
-    print_zip_list_line(line);
-    ++shown;
-    pos = next;
-  }
-  state.list_pos = pos;
-  platform::file_close(file);
-  return 1;
+  return print_record_list_page(state, Database::kZip, has_listed_zip, print_zip_list_line);
 }
 
 }  // namespace keldrun

@@ -1,0 +1,34 @@
+// The list page loop shared by the ZIP and city listings.
+#include "lookup/record_list_page.h"
+
+#include "platform/file.h"
+#include "session/failure.h"
+#include "session/session_context.h"
+
+namespace keldrun {
+
+int16_t print_record_list_page(SessionState& state, Database database, BelongsToListing belongs,
+                               PrintListLine print_line) {
+  open_database(database);
+  platform::File& file = database_file(database);
+  int32_t pos = state.list_pos;
+  platform::file_seek(file, pos);
+  char line[LINE_READ_SIZE + 1];
+  for (int shown = 1; shown < session().page_size;) {
+    const int32_t next = read_line_at(line, LINE_READ_SIZE, file);
+    if (next == 0) report_read_failure();
+    if (next < 0 || !belongs(state, line)) {
+      state.list_pos = 0;
+      platform::file_close(file);
+      return 0;
+    }
+    print_line(line);
+    ++shown;
+    pos = next;
+  }
+  state.list_pos = pos;
+  platform::file_close(file);
+  return 1;
+}
+
+}  // namespace keldrun
