@@ -43,25 +43,13 @@ void forget_listed_first_name() {
 int skip_before_name(const SessionState& state, int32_t jump) {
   platform::File& file = name_fd;
   const int32_t here = platform::file_tell(file);
-  const int64_t target = static_cast<int64_t>(here) + jump;
-  if (target >= platform::file_length(file)) return 0;
-
+  char here_line[LINE_READ_SIZE + 1];
   char line[LINE_READ_SIZE + 1];
+  const int32_t p = read_trial_jump(jump, here_line, line);
+  if (p == 0) return 0;
   char here_last[NAME_FIELD_MAX + 1];
   char landed_last[NAME_FIELD_MAX + 1];
-  if (read_line_at(line, LINE_READ_SIZE, file) <= 0) {
-    platform::file_seek(file, here);
-    return 0;
-  }
-  read_name_field(here_last, line, 2);
-
-  // The rest of the line in which the target lies; p is the first whole line after it.
-  platform::file_seek(file, static_cast<int32_t>(target));
-  const int32_t p = read_line_at(line, LINE_READ_SIZE, file);
-  if (p <= 0 || read_line_at(line, LINE_READ_SIZE, file) <= 0) {
-    platform::file_seek(file, here);
-    return 0;
-  }
+  read_name_field(here_last, here_line, 2);
   // The jump may pass only lines that sort before the wanted name. A line whose last name
   // sorts before the prefix vouches for every line before it. A line with the prefix and an
   // earlier first name vouches only when it has the same whole last name as the line the

@@ -28,32 +28,17 @@ int32_t last_name_search(SessionState& state) {
 int skip_same_last_name(int32_t jump) {
   platform::File& file = name_fd;
   const int32_t here = platform::file_tell(file);
-  const int64_t target = static_cast<int64_t>(here) + jump;
-  if (target >= platform::file_length(file)) return 0;
-
-  char line[LINE_READ_SIZE + 1];
+  char here_line[LINE_READ_SIZE + 1];
+  char landed_line[LINE_READ_SIZE + 1];
+  const int32_t p = read_trial_jump(jump, here_line, landed_line);
+  if (p == 0) return 0;
   char ref[NAME_FIELD_MAX + 1];
   char landed[NAME_FIELD_MAX + 1];
-  if (read_line_at(line, LINE_READ_SIZE, file) <= 0) {
-    platform::file_seek(file, here);
-    return 0;
-  }
-  read_name_field(ref, line, 2);
-
-  // The rest of the line in which the target lies; p is the first whole line after it.
-  platform::file_seek(file, static_cast<int32_t>(target));
-  const int32_t p = read_line_at(line, LINE_READ_SIZE, file);
-  if (p <= 0 || read_line_at(line, LINE_READ_SIZE, file) <= 0) {
-    platform::file_seek(file, here);
-    return 0;
-  }
-  read_name_field(landed, line, 2);
-  if (std::strcmp(landed, ref) == 0) {
-    platform::file_seek(file, p);
-    return 1;
-  }
-  platform::file_seek(file, here);
-  return 0;
+  read_name_field(ref, here_line, 2);
+  read_name_field(landed, landed_line, 2);
+  const bool same_group = std::strcmp(landed, ref) == 0;
+  platform::file_seek(file, same_group ? p : here);
+  return same_group ? 1 : 0;
 }
 
 int32_t next_last_name() {
