@@ -132,12 +132,23 @@ bool DoorSandbox::lay_out(const std::vector<FuzzSection>& sections) {
 }
 
 void DoorSandbox::enter() {
+  // A program configuration found on PATH could name directories outside the sandbox: the
+  // door's search sees the sandbox alone.
+  const char* path = std::getenv("PATH");
+  had_path_ = path != nullptr;
+  saved_path_ = path ? path : "";
+  setenv("PATH", root_.c_str(), 1);
   previous_dir_ = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   open_before_ = open_descriptors();
   if (chdir(root_.c_str()) != 0) std::abort();
 }
 
 void DoorSandbox::leave() {
+  if (had_path_) {
+    setenv("PATH", saved_path_.c_str(), 1);
+  } else {
+    unsetenv("PATH");
+  }
   if (previous_dir_ >= 0) {
     if (fchdir(previous_dir_) != 0) std::abort();
   }

@@ -37,8 +37,9 @@ class DoorSandbox {
   // The command line of the last lay_out: argument 0 and the lines of "args".
   std::vector<std::string>& arguments() { return arguments_; }
 
-  // Around one door run: enter the directory and note the open descriptors; then go back to
-  // the previous working directory and close every descriptor the run left open.
+  // Around one door run: enter the directory, note the open descriptors and make PATH the
+  // directory alone; then go back to the previous working directory and PATH, and close every
+  // descriptor the run left open.
   void enter();
   void leave();
 
@@ -47,6 +48,8 @@ class DoorSandbox {
 
   std::string root_;
   int previous_dir_ = -1;
+  bool had_path_ = false;
+  std::string saved_path_;
   std::vector<int> open_before_;
   std::vector<std::string> arguments_;
 };
