@@ -9,7 +9,7 @@ build_dir=build
 cmake_args=()
 if [ "${1:-}" = "--sanitize" ]; then
   build_dir=build-asan
-  cmake_args+=(-DKELDRUN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+  cmake_args+=(-DKELDRUN_SANITIZE=ON)
 fi
 jobs=$(nproc)
 cmake -S . -B "$build_dir" -G Ninja "${cmake_args[@]}" >/dev/null
