@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "platform/path_map.h"
 
@@ -50,27 +51,50 @@ void give_back_buffer(unsigned char* buffer) {
   delete[] buffer;
 }
 
-// Makes the buffer hold the byte at file.pos. False at the end of the file or on error.
+bool window_holds(int32_t start, int32_t len, int32_t pos) {
+  return pos >= start && pos < start + len;
+}
+
+// Makes the window in use hold the byte at file.pos. False at the end of the file or on
+// error.
 bool fill_buffer_at_pos(File& file) {
-  if (file.pos >= file.buffer_start && file.pos < file.buffer_start + file.buffer_len) return true;
+  if (window_holds(file.buffer_start, file.buffer_len, file.pos)) return true;
+  constexpr int32_t kHalf = File::kBufferSize / 2;
   int32_t ask = File::kBufferSize;
+  int32_t from = file.pos;
   if (file.length > File::kBufferSize) {
     bool straight_on = file.buffer_len > 0 && file.pos == file.buffer_start + file.buffer_len;
-    file.window = straight_on ? std::min(2 * file.window, File::kBufferSize) : File::kFirstWindow;
+    // The window in use becomes the spare; the new one goes where the spare was.
+    std::swap(file.buffer_start, file.spare_start);
+    std::swap(file.buffer_len, file.spare_len);
+    file.window_at = kHalf - file.window_at;
+    if (window_holds(file.buffer_start, file.buffer_len, file.pos)) return true;
+    if (straight_on) {
+      file.window = std::min(2 * file.window, kHalf);
+    } else {
+      file.window = File::kFirstWindow;
+      from = std::max(0, file.pos - File::kFirstWindow / 4);
+    }
     ask = file.window;
   }
   ssize_t got;
   do {
-    got = pread(file.fd, file.buffer, static_cast<size_t>(ask), file.pos);
+    got = pread(file.fd, file.buffer + file.window_at, static_cast<size_t>(ask), from);
   } while (got < 0 && errno == EINTR);
   if (got < 0) {
     file.read_error = true;
     file.buffer_len = 0;
     return false;
   }
-  file.buffer_start = file.pos;
+  file.buffer_start = from;
   file.buffer_len = static_cast<int32_t>(got);
-  return got > 0;
+  return window_holds(file.buffer_start, file.buffer_len, file.pos);
+}
+
+// The bytes of the window in use from file.pos on, after fill_buffer_at_pos.
+const unsigned char* window_bytes_at_pos(const File& file, size_t& available) {
+  available = static_cast<size_t>(file.buffer_start + file.buffer_len - file.pos);
+  return file.buffer + file.window_at + (file.pos - file.buffer_start);
 }
 
 // True when an open or stat of a path failed because the path does not exist as written,
@@ -122,22 +146,36 @@ struct CopiedRun {
   bool stopped = false;  // the text ended (Ctrl-Z) or, when asked for, a line feed was placed
 };
 
-// Copies from `available` buffered bytes at `from` into `out` (at most `room` bytes placed),
-// text mode dropping CR bytes and stopping before a Ctrl-Z, and with `to_newline` stopping
-// after the first line feed. The same result as taking the bytes one at a time; memchr finds
-// the next byte that matters.
+// Copies from `available` buffered bytes at `from` into `out` (at most `room` bytes placed,
+// at most `room` raw bytes taken), text mode dropping CR bytes and stopping before a Ctrl-Z,
+// and with `to_newline` stopping after the first line feed. Called again by its callers
+// while they have room, it gives the same result as taking the bytes one at a time; memchr
+// finds the next byte that matters.
 CopiedRun copy_bytes(const unsigned char* from, size_t available, unsigned char* out, size_t room,
                      bool text, bool to_newline) {
   CopiedRun run;
-  while (run.used < available && run.delivered < room) {
+  size_t span = std::min(available, room);
+  if (text) {
+    // At most `span` raw bytes are taken in one call (the caller calls again while its
+    // destination has room), so one look for the rare Ctrl-Z covers them all.
+    if (const void* z = std::memchr(from, kControlZ, span)) {
+      span = static_cast<size_t>(static_cast<const unsigned char*>(z) - from);
+      run.stopped = true;
+    }
+  }
+  while (run.used < span) {
     const unsigned char* p = from + run.used;
-    size_t span = std::min(available - run.used, room - run.delivered);
-    size_t limit = span;
-    bool newline = false;
+    size_t limit = span - run.used;
     if (to_newline) {
-      if (const void* nl = std::memchr(p, '\n', span)) {
+      if (const void* nl = std::memchr(p, '\n', limit)) {
         limit = static_cast<size_t>(static_cast<const unsigned char*>(nl) - p) + 1;
-        newline = true;
+        if (!text || std::memchr(p, kCarriageReturn, limit) == nullptr) {
+          std::memcpy(out + run.delivered, p, limit);
+          run.used += limit;
+          run.delivered += limit;
+          run.stopped = true;
+          return run;
+        }
       }
     }
     size_t take = limit;
@@ -147,26 +185,11 @@ CopiedRun copy_bytes(const unsigned char* from, size_t available, unsigned char*
         take = static_cast<size_t>(static_cast<const unsigned char*>(cr) - p);
         carriage_return = true;
       }
-      if (const void* z = std::memchr(p, kControlZ, take)) {
-        size_t before = static_cast<size_t>(static_cast<const unsigned char*>(z) - p);
-        std::memcpy(out + run.delivered, p, before);
-        run.used += before;
-        run.delivered += before;
-        run.stopped = true;
-        return run;
-      }
     }
     std::memcpy(out + run.delivered, p, take);
     run.used += take;
     run.delivered += take;
-    if (carriage_return) {
-      run.used += 1;
-      continue;
-    }
-    if (newline) {
-      run.stopped = true;
-      return run;
-    }
+    if (carriage_return) ++run.used;
   }
   return run;
 }
@@ -194,6 +217,9 @@ bool file_open_read(File& file, const char* path, FileMode mode) {
   file.length = static_cast<int32_t>(info.st_size);
   file.buffer_start = 0;
   file.buffer_len = 0;
+  file.window_at = 0;
+  file.spare_start = 0;
+  file.spare_len = 0;
   file.window = 0;
   file.read_error = false;
   return true;
@@ -212,8 +238,8 @@ long file_read(File& file, void* destination, size_t count) {
       if (file.read_error) return -1;
       break;
     }
-    const unsigned char* from = file.buffer + (file.pos - file.buffer_start);
-    auto available = static_cast<size_t>(file.buffer_start + file.buffer_len - file.pos);
+    size_t available = 0;
+    const unsigned char* from = window_bytes_at_pos(file, available);
     CopiedRun run = copy_bytes(from, available, out + delivered, count - delivered,
                                file.mode == FileMode::kText, false);
     file.pos += static_cast<int32_t>(run.used);
@@ -231,8 +257,8 @@ char* file_gets(File& file, char* destination, int size) {
   size_t stored = 0;
   bool stopped = false;
   while (!stopped && stored < room && file.fd >= 0 && fill_buffer_at_pos(file)) {
-    const unsigned char* from = file.buffer + (file.pos - file.buffer_start);
-    auto available = static_cast<size_t>(file.buffer_start + file.buffer_len - file.pos);
+    size_t available = 0;
+    const unsigned char* from = window_bytes_at_pos(file, available);
     CopiedRun run = copy_bytes(from, available, out + stored, room - stored,
                                file.mode == FileMode::kText, true);
     file.pos += static_cast<int32_t>(run.used);
@@ -263,6 +289,7 @@ void file_close(File& file) {
   file.fd = -1;
   file.buffer = nullptr;
   file.buffer_len = 0;
+  file.spare_len = 0;
 }
 
 File::~File() {

@@ -19,9 +19,12 @@ enum class FileMode {
 // The buffer is taken from a small pool when the file is opened and given back when it is
 // closed, so that a File itself is small and the door touches few memory pages: every page
 // a short run touches for the first time costs it a page fault. A file that fits the buffer
-// is read whole at once (a catalogue is scanned from its start for every message); a larger
-// one is read in windows of kFirstWindow bytes that double while reading goes on straight
-// after the window, so a search's jumps read little and a list page's scan few times.
+// is read whole at once (a catalogue is scanned from its start for every message). A larger
+// one is read in windows held in the two halves of the buffer: a read outside both replaces
+// the one used less recently, so that the searches' trial jumps forward and back to where
+// they started, and a scan's seek back to a line that began in the window before, find
+// their bytes still there. A window that follows on from the one before doubles, up to half
+// the buffer; one read after a jump starts a little before the byte asked for.
 struct File {
   static constexpr int32_t kBufferSize = 16384;
   static constexpr int32_t kFirstWindow = 4096;
@@ -35,9 +38,12 @@ struct File {
   FileMode mode = FileMode::kBinary;
   int32_t pos = 0;           // raw offset of the next byte to read
   int32_t length = 0;        // file length in bytes, taken when the file was opened
-  int32_t buffer_start = 0;  // raw offset of buffer[0]
-  int32_t buffer_len = 0;    // valid bytes in buffer
-  int32_t window = 0;        // bytes the next read of a large file asks for
+  int32_t buffer_start = 0;  // raw offset of the window in use
+  int32_t buffer_len = 0;    // valid bytes in it
+  int32_t window_at = 0;     // where in buffer that window lies (0 or half the buffer)
+  int32_t spare_start = 0;   // the other window of a large file
+  int32_t spare_len = 0;
+  int32_t window = 0;  // bytes the last read of a large file asked for
   bool read_error = false;
   unsigned char* buffer = nullptr;  // kBufferSize bytes while the file is open
 };
