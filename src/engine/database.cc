@@ -83,23 +83,26 @@ int32_t read_line_at(char* buffer, int count, platform::File& file) {
   int32_t start = platform::file_tell(file);
   long delivered = platform::file_read(file, buffer, count > 0 ? static_cast<size_t>(count) : 0);
   if (delivered < 0) return 0;
-  for (long k = 0; k < delivered; ++k) {
-    if (buffer[k] == '\0') {
-      platform::file_seek(file, static_cast<int32_t>(start + k));
-      return 0;
-    }
-    if (buffer[k] == '\n') {
-      buffer[k + 1] = '\0';
-      // Two bytes for the line end (CR and line feed) after the k characters. A probe that
-      // starts on the line feed itself must not skip the next line's first byte.
-      int32_t next = k == 0 ? next_line_after_line_end_at(file, start)
-                            : static_cast<int32_t>(static_cast<int64_t>(start) + k + 2);
-      platform::file_seek(file, next);
-      return next;
-    }
+  // The first line feed, and a NUL byte before it, decide; memchr finds both.
+  const char* line_feed = static_cast<const char*>(std::memchr(buffer, '\n', delivered));
+  const long scanned = line_feed ? line_feed - buffer : delivered;
+  if (const void* nul = std::memchr(buffer, '\0', static_cast<size_t>(scanned))) {
+    platform::file_seek(file,
+                        static_cast<int32_t>(start + (static_cast<const char*>(nul) - buffer)));
+    return 0;
   }
-  buffer[delivered] = '\0';
-  return -1;
+  if (line_feed == nullptr) {
+    buffer[delivered] = '\0';
+    return -1;
+  }
+  const long k = scanned;
+  buffer[k + 1] = '\0';
+  // Two bytes for the line end (CR and line feed) after the k characters. A probe that
+  // starts on the line feed itself must not skip the next line's first byte.
+  int32_t next = k == 0 ? next_line_after_line_end_at(file, start)
+                        : static_cast<int32_t>(static_cast<int64_t>(start) + k + 2);
+  platform::file_seek(file, next);
+  return next;
 }
 
 void get_field(char* destination, const char* line, int n, int max) {

@@ -1,6 +1,6 @@
 // POSIX implementation of the door's files: buffered reads with DOS text-mode rules, raw
-// offsets, and whole-file replacement (in place for a file of the same size, otherwise
-// through an exclusive temporary file and rename).
+// offsets, and whole-file replacement through an exclusive temporary file that takes the
+// old file's place in one step.
 #include "platform/file.h"
 
 #include <fcntl.h>
@@ -321,41 +321,13 @@ bool write_all(int fd, const unsigned char* bytes, size_t size, off_t offset) {
   return true;
 }
 
-// The usual case of a state file: a regular file with one name and exactly `size` bytes is
-// rewritten in place. Its blocks are already allocated, so the write cannot run out of
-// room, and the file system neither frees nor allocates a block, which a rename over the
-// old file or a truncation makes it do (on ext4 that costs more than the rest of a run).
-// 1: written; 0: not such a file, nothing was changed; -1: the write failed.
-int overwrite_same_size(const char* mapped, const void* data, size_t size) {
-  int fd = open_retrying(mapped, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return 0;
-  struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1 ||
-      info.st_size != static_cast<off_t>(size)) {
-    close(fd);
-    return 0;
-  }
-  bool ok = write_all(fd, static_cast<const unsigned char*>(data), size, 0);
-  if (close(fd) != 0) ok = false;
-  return ok ? 1 : -1;
-}
-
-// overwrite_same_size for the same file under another case of its name, if there is one;
-// `mapped` becomes that name. In a frame of its own, as open_matching_case.
-[[gnu::noinline]] int overwrite_matching_case(char* mapped, size_t mapped_size, const void* data,
-                                              size_t size) {
-  char matched[kMappedPathRoom];
-  std::memcpy(matched, mapped, std::strlen(mapped) + 1);
-  match_path_case(matched, sizeof matched);
-  if (std::strcmp(matched, mapped) == 0 || std::strlen(matched) >= mapped_size) return 0;
-  std::memcpy(mapped, matched, std::strlen(matched) + 1);
-  return overwrite_same_size(mapped, data, size);
-}
-
-// Any other case: a new file created exclusively in the same directory, renamed over `mapped`.
-bool replace_through_rename(const char* mapped, const void* data, size_t size) {
-  struct stat info;
-  if (stat(mapped, &info) == 0 && !S_ISREG(info.st_mode)) return false;
+// A new file created exclusively in the same directory takes the place of `mapped` in one
+// step, so a reader sees the old bytes or the new ones and a failed write leaves the old
+// file as it was. Where the file exists, the two names are exchanged and the old file, now
+// under the temporary name, is removed: a rename over an existing file makes ext4 write the
+// new file's data back at once (its replace-by-rename rule), which costs more than the rest
+// of a run; the exchange does not.
+bool replace_through_new_file(const char* mapped, bool exists, const void* data, size_t size) {
   char temporary[kMappedPathRoom];
   const char* slash = std::strrchr(mapped, '/');
   int dir_len = slash ? static_cast<int>(slash - mapped + 1) : 0;
@@ -365,6 +337,10 @@ bool replace_through_rename(const char* mapped, const void* data, size_t size) {
   if (fd < 0) return false;
   bool ok = write_all(fd, static_cast<const unsigned char*>(data), size, 0);
   if (close(fd) != 0) ok = false;
+  if (ok && exists && renameat2(AT_FDCWD, temporary, AT_FDCWD, mapped, RENAME_EXCHANGE) == 0) {
+    unlink(temporary);
+    return true;
+  }
   if (ok && rename(temporary, mapped) != 0) ok = false;
   if (!ok) unlink(temporary);
   return ok;
@@ -375,10 +351,14 @@ bool replace_through_rename(const char* mapped, const void* data, size_t size) {
 bool replace_file(const char* path, const void* data, size_t size) {
   char mapped[kMappedPathRoom];
   if (!map_path_as_written(path, mapped, sizeof mapped) || mapped[0] == '\0') return false;
-  int in_place = overwrite_same_size(mapped, data, size);
-  if (in_place == 0) in_place = overwrite_matching_case(mapped, sizeof mapped, data, size);
-  if (in_place != 0) return in_place == 1;
-  return replace_through_rename(mapped, data, size);
+  struct stat info;
+  bool exists = stat(mapped, &info) == 0;
+  if (!exists && missing_as_written(errno)) {
+    match_path_case(mapped, sizeof mapped);
+    exists = stat(mapped, &info) == 0;
+  }
+  if (exists && !S_ISREG(info.st_mode)) return false;
+  return replace_through_new_file(mapped, exists, data, size);
 }
 
 }  // namespace keldrun::platform

@@ -74,12 +74,10 @@ void file_close(File& file);
 // True when `path` names a regular file that can be opened for reading.
 bool file_exists(const char* path);
 
-// Replaces the file at `path` with `size` bytes. A regular file with a single name that
-// already holds exactly `size` bytes (a state file after its first write) is overwritten
-// in place: its blocks stay allocated, so only a device error can make that write fail.
-// Any other path gets a new file created exclusively in the same directory, then renamed
-// over `path`; on any failure there the previous file is left as it was and the temporary
-// file removed. False on failure.
+// Replaces the file at `path` with `size` bytes: they are written to a new file created
+// exclusively in the same directory, which then takes the old file's place in one step. On
+// any failure the previous file is left as it was and the temporary file removed. False on
+// failure, and for a path that names anything but a regular file.
 bool replace_file(const char* path, const void* data, size_t size);
 
 }  // namespace keldrun::platform

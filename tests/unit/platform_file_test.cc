@@ -84,6 +84,27 @@ TEST(PathMap, BackslashesDrivesAndCase) {
   EXPECT_FALSE(map_path("D:\\WP\\VOXA_WP.NDX", out, sizeof out));
 }
 
+TEST(ReplaceFile, NewFileTakesThePlaceOfTheOldOne) {
+  TempDir dir;
+  std::string path = dir.write("state", std::string(98, 'a'));
+  std::string old_name = dir.root + "/old";
+  std::filesystem::create_hard_link(path, old_name);
+  ASSERT_TRUE(replace_file(path.c_str(), std::string(98, 'b').data(), 98));
+  // Never rewritten in place: a reader holding the old file still sees all of the old bytes.
+  std::ifstream old_in(old_name), new_in(path);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(old_in)), {}), std::string(98, 'a'));
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(new_in)), {}), std::string(98, 'b'));
+  // A file named in another case is the one replaced.
+  std::string upper = dir.write("CASE", "x");
+  ASSERT_TRUE(replace_file((dir.root + "/case").c_str(), "y", 1));
+  std::ifstream upper_in(upper);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(upper_in)), {}), "y");
+  EXPECT_FALSE(std::filesystem::exists(dir.root + "/case"));
+  size_t entries = 0;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.root)) ++entries;
+  EXPECT_EQ(entries, 3u);  // state, old, CASE: no temporary file is left
+}
+
 TEST(ReplaceFile, WritesWholeFileAndRefusesDirectories) {
   TempDir dir;
   std::string path = dir.write("state", "old");
