@@ -109,9 +109,8 @@ std::vector<std::string> split_fields(const std::string& line) {
 
 TEST(BuildRoundTrip, EveryLineIsFoundByItsKey) {
   DoorFixture door;
-  door.write_file("records.txt", generated_records(6000));
   testing::RunResult built =
-      door.admin({"build", "--block-size", "1500", "records.txt", door.path("db")});
+      door.build_directory(generated_records(6000), {"--block-size", "1500"});
   ASSERT_EQ(built.status, 0) << built.err;
   EXPECT_NE(built.out.find("block size 1500"), std::string::npos) << built.out;
   testing::RunResult checked = door.admin({"check", door.path("db")});
@@ -175,18 +174,15 @@ TEST(BuildRoundTrip, EveryLineIsFoundByItsKey) {
 
 TEST(BuildRoundTrip, TheDoorShowsARecordAndFollowsACrossReference) {
   DoorFixture door;
-  door.write_file("records.txt",
-                  "w1aw|A|Doe|Jane|Q|12 Elm St|Newton|ct|06111||||||\n"
-                  "K1ABC|:|w1aw\r\n" +
-                      generated_records(3000));
-  ASSERT_EQ(door.admin({"build", "--block-size", "2000", "records.txt", door.path("db")}).status,
-            0);
+  const std::string records =
+      "w1aw|A|Doe|Jane|Q|12 Elm St|Newton|ct|06111||||||\n"
+      "K1ABC|:|w1aw\r\n" +
+      generated_records(3000);
+  ASSERT_EQ(door.build_directory(records, {"--block-size", "2000"}).status, 0);
   SessionState state;
   state.menu_state = 1;  // the call-sign prompt
-  unsigned char bytes[kStateFileSize];
   for (const char* typed : {"W1AW", "K1ABC"}) {
-    encode_session_state(state, bytes);
-    door.set_state_bytes(std::string(reinterpret_cast<char*>(bytes), sizeof bytes));
+    door.set_state(state);
     testing::RunResult run = door.run("QX1ZZ", "1", {typed});
     EXPECT_EQ(run.status, 1) << typed << run.out;
     EXPECT_NE(run.out.find("JANE Q DOE"), std::string::npos) << typed << run.out;

@@ -106,8 +106,7 @@ std::vector<std::string> words_of(const std::string& text) {
 
 // One step of a session: the words typed, the door's output.
 std::string type(const DoorFixture& door, const std::vector<std::string>& words) {
-  RunResult result = door.run("QX1ZZ", "1", words);
-  return result.out;
+  return door.type(words).out;
 }
 
 TEST(ImportCli, ImportedLicencesAreFoundInTheDoor) {
@@ -117,8 +116,7 @@ TEST(ImportCli, ImportedLicencesAreFoundInTheDoor) {
   RunResult ised =
       door.admin({"import-ised", fixture("ised/amateur_delim.txt"), door.path("ca.txt")});
   ASSERT_EQ(ised.status, 0) << ised.err;
-  door.write_file("records.txt", door.read_file("us.txt") + door.read_file("ca.txt"));
-  RunResult build = door.admin({"build", door.path("records.txt"), door.path("db")});
+  RunResult build = door.build_directory(door.read_file("us.txt") + door.read_file("ca.txt"));
   ASSERT_EQ(build.status, 0) << build.out << build.err;
   RunResult check = door.admin({"check", door.path("db")});
   ASSERT_EQ(check.status, 0) << check.out << check.err;

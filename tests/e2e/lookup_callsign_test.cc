@@ -7,14 +7,15 @@
 #include <vector>
 
 #include "door_fixture.h"
+#include "door_test.h"
 #include "menu/menu.h"
 #include "session/session_state.h"
 
 namespace keldrun {
 namespace {
 
-using testing::DoorFixture;
 using testing::RunResult;
+using testing::state_file_bytes;
 
 struct Person {
   std::string call, last, first, initial, street, city, state, zip, cls = "E";
@@ -36,33 +37,18 @@ std::string full_display(const Person& p, const std::string& white_pages = "<37>
          "\n" + p.street + "\n" + p.city + ", " + p.state + "    " + zip + "\n" + white_pages;
 }
 
-std::string state_file(const SessionState& state) {
-  unsigned char bytes[kStateFileSize];
-  encode_session_state(state, bytes);
-  return std::string(reinterpret_cast<char*>(bytes), kStateFileSize);
-}
-
-class CallsignLookup : public ::testing::Test {
+class CallsignLookup : public testing::DoorTest {
  protected:
-  void build(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const auto& line : lines) text += line + "\n";
-    door_.write_file("records.txt", text);
-    RunResult built = door_.admin({"build", door_.path("records.txt"), door_.path("db")});
-    ASSERT_EQ(built.status, 0) << built.out << built.err;
-  }
-
   // One run at the call-sign prompt with the typed words.
   RunResult type(const std::vector<std::string>& words) {
     SessionState state;
     state.menu_state = MENU_CALLSIGN;
-    stored_ = state_file(state);
+    stored_ = state_file_bytes(state);
     door_.set_state_bytes(stored_);
-    return door_.run("QX1ZZ", "1", words);
+    return door_.type(words);
   }
 
-  DoorFixture door_;
-  std::string stored_;
+  std::string stored_;  // the state file each run starts from
 };
 
 const Person kAw{"W1AW", "HIRAM", "PERCY", "M", "225 MAIN ST", "NEWINGTON", "CT", "06111"};
@@ -84,7 +70,7 @@ TEST_F(CallsignLookup, ShowsTheRecordInFullAndPromptsAgain) {
     EXPECT_EQ(r.status, 1);
     SessionState after;
     after.menu_state = MENU_CALLSIGN;
-    EXPECT_EQ(door_.state_bytes(), state_file(after));
+    EXPECT_EQ(door_.state_bytes(), state_file_bytes(after));
   }
 }
 

@@ -8,13 +8,15 @@
 #include <vector>
 
 #include "door_fixture.h"
+#include "door_test.h"
+#include "generated_call.h"
 #include "menu/menu.h"
 #include "session/session_state.h"
 
 namespace keldrun {
 namespace {
 
-using testing::DoorFixture;
+using testing::generated_call;
 using testing::RunResult;
 
 struct Person {
@@ -41,46 +43,13 @@ std::string city_list_line(const Person& p) {
   return line;
 }
 
-// Distinct call signs for generated records: A1AAA, A1AAB, ...
-std::string generated_call(int n) {
-  std::string call = "A1AAA";
-  call[3] = static_cast<char>('A' + n / 26 % 26);
-  call[4] = static_cast<char>('A' + n % 26);
-  return call;
-}
-
-std::string state_file(const SessionState& state) {
-  unsigned char bytes[kStateFileSize];
-  encode_session_state(state, bytes);
-  return std::string(reinterpret_cast<char*>(bytes), kStateFileSize);
-}
-
-class CitySearch : public ::testing::Test {
+class CitySearch : public testing::DoorTest {
  protected:
-  void build(const std::vector<Person>& people) {
-    std::string text;
-    for (const auto& p : people) text += record_line(p) + "\n";
-    door_.write_file("records.txt", text);
-    RunResult built = door_.admin({"build", door_.path("records.txt"), door_.path("db")});
-    ASSERT_EQ(built.status, 0) << built.out << built.err;
+  void build(const std::vector<Person>& people) const {
+    std::vector<std::string> lines;
+    for (const auto& p : people) lines.push_back(record_line(p));
+    DoorTest::build(lines);
   }
-
-  void start_at(int16_t menu_state) {
-    SessionState state;
-    state.menu_state = menu_state;
-    door_.set_state_bytes(state_file(state));
-  }
-
-  RunResult type(const std::vector<std::string>& words) { return door_.run("QX1ZZ", "1", words); }
-
-  SessionState state() const {
-    const std::string bytes = door_.state_bytes();
-    unsigned char raw[kStateFileSize] = {};
-    for (size_t i = 0; i < bytes.size() && i < sizeof raw; ++i) raw[i] = bytes[i];
-    return decode_session_state(raw);
-  }
-
-  DoorFixture door_;
 };
 
 std::vector<Person> residents(const std::string& city, const std::string& st, int count,

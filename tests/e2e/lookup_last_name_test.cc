@@ -9,13 +9,15 @@
 #include <vector>
 
 #include "door_fixture.h"
+#include "door_test.h"
+#include "generated_call.h"
 #include "menu/menu.h"
 #include "session/session_state.h"
 
 namespace keldrun {
 namespace {
 
-using testing::DoorFixture;
+using testing::generated_call;
 using testing::RunResult;
 
 // A records-file line with the given call sign and names; the other fields are filler.
@@ -24,50 +26,15 @@ std::string person(const std::string& call, const std::string& last, const std::
   return call + "|E|" + last + "|" + first + "||" + street + "|TOWN|ST|12345||||||";
 }
 
-// Distinct call signs for generated records: A1AAA, A1AAB, ... (digit 1 to 9, suffix AAA-ZZZ).
-std::string generated_call(int n) {
-  std::string call = "A0AAA";
-  call[1] = static_cast<char>('1' + n / (26 * 26 * 26) % 9);
-  call[2] = static_cast<char>('A' + n / (26 * 26) % 26);
-  call[3] = static_cast<char>('A' + n / 26 % 26);
-  call[4] = static_cast<char>('A' + n % 26);
-  return call;
-}
-
-std::string state_file(const SessionState& state) {
-  unsigned char bytes[kStateFileSize];
-  encode_session_state(state, bytes);
-  return std::string(reinterpret_cast<char*>(bytes), kStateFileSize);
-}
-
-SessionState stored_state(const std::string& bytes) {
-  EXPECT_EQ(bytes.size(), static_cast<size_t>(kStateFileSize));
-  unsigned char raw[kStateFileSize] = {};
-  for (size_t i = 0; i < bytes.size() && i < sizeof raw; ++i) raw[i] = bytes[i];
-  return decode_session_state(raw);
-}
-
-class LastNameSearch : public ::testing::Test {
+class LastNameSearch : public testing::DoorTest {
  protected:
-  void build(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const auto& line : lines) text += line + "\n";
-    door_.write_file("records.txt", text);
-    RunResult built = door_.admin({"build", door_.path("records.txt"), door_.path("db")});
-    ASSERT_EQ(built.status, 0) << built.out << built.err;
-  }
-
   // Starts from a state file holding `state`.
-  void start(const SessionState& state) { door_.set_state_bytes(state_file(state)); }
-  void start_at(int16_t menu_state) {
-    SessionState state;
-    state.menu_state = menu_state;
-    start(state);
+  void start(const SessionState& state) const { door_.set_state(state); }
+  // The stored state, which must be a whole state file.
+  SessionState state() const {
+    EXPECT_EQ(door_.state_bytes().size(), static_cast<size_t>(kStateFileSize));
+    return door_.state();
   }
-
-  // One run with the typed words from the stored state.
-  RunResult type(const std::vector<std::string>& words) { return door_.run("QX1ZZ", "1", words); }
-  SessionState state() const { return stored_state(door_.state_bytes()); }
 
   // Raw offset in the name database of the line whose last and first name are given.
   int32_t offset_of(const std::string& last, const std::string& first) const {
@@ -77,8 +44,6 @@ class LastNameSearch : public ::testing::Test {
     if (at == std::string::npos) return -1;
     return static_cast<int32_t>(db.rfind('\n', at) + 1);
   }
-
-  DoorFixture door_;
 };
 
 const std::vector<std::string> kAlphabet = {

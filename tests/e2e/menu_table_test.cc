@@ -14,6 +14,7 @@ namespace keldrun {
 namespace {
 
 using testing::DoorFixture;
+using testing::state_file_bytes;
 
 const std::string kBanner = "KELDRUN.EXE Version 0.01 (c) 2026 the KELDRUN authors \n";
 constexpr int16_t kPrompt[] = {3, 5, 7, 9, 11, 13, 15, 21, 23, 25, 17, 19};
@@ -30,12 +31,6 @@ SessionState stored_state(int16_t menu_state) {
   std::strcpy(state.state_code, "TX");
   std::strcpy(state.city_key, "TXAUSTIN");
   return state;
-}
-
-std::string bytes_of(const SessionState& state) {
-  unsigned char bytes[kStateFileSize];
-  encode_session_state(state, bytes);
-  return std::string(reinterpret_cast<char*>(bytes), kStateFileSize);
 }
 
 std::string msg(int n) {
@@ -71,7 +66,7 @@ TEST_P(MenuTable, CellDoesWhatItSays) {
   const Case& c = GetParam();
   DoorFixture door;
   SessionState before = stored_state(c.state);
-  door.set_state_bytes(bytes_of(before));
+  door.set_state(before);
   std::vector<std::string> words;
   if (c.line[0] != '\0') {
     std::string line = c.line;
@@ -123,7 +118,7 @@ TEST_P(MenuTable, CellDoesWhatItSays) {
   if (written) out += msg(kPrompt[after.menu_state]);
   EXPECT_EQ(result.out, out);
   EXPECT_EQ(result.status, status);
-  EXPECT_EQ(door.state_bytes(), written ? bytes_of(after) : bytes_of(before));
+  EXPECT_EQ(door.state_bytes(), written ? state_file_bytes(after) : state_file_bytes(before));
 }
 
 using E = Expect;
@@ -302,7 +297,7 @@ TEST(MenuText, StateCodeIsStoredAndCityPromptFollows) {
   for (const auto& c : cases) {
     DoorFixture door;
     SessionState before = stored_state(MENU_STATE);
-    door.set_state_bytes(bytes_of(before));
+    door.set_state(before);
     std::vector<std::string> words;
     if (c.line[0]) words = {c.line};
     auto result = door.run("QX1ZZ", "1", words);
@@ -310,7 +305,7 @@ TEST(MenuText, StateCodeIsStoredAndCityPromptFollows) {
     EXPECT_EQ(result.status, 1);
     std::string bytes = door.state_bytes();
     ASSERT_EQ(bytes.size(), 98u);
-    SessionState after = decode_session_state(reinterpret_cast<const unsigned char*>(bytes.data()));
+    SessionState after = door.state();
     EXPECT_EQ(after.menu_state, MENU_CITY);
     EXPECT_STREQ(after.state_code, c.code) << c.line;
     EXPECT_STREQ(after.last_name, before.last_name);
@@ -322,11 +317,11 @@ TEST(MenuState, OutOfRangeStoredStateEndsWithStatusTwoAndNoOutput) {
   for (int16_t bad : {int16_t{12}, int16_t{-1}}) {
     DoorFixture door;
     SessionState before = stored_state(bad);
-    door.set_state_bytes(bytes_of(before));
+    door.set_state(before);
     auto result = door.run("QX1ZZ", "1", {"C"});
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(door.state_bytes(), bytes_of(before));
+    EXPECT_EQ(door.state_bytes(), state_file_bytes(before));
   }
 }
 

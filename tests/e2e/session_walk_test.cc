@@ -103,8 +103,7 @@ TEST(SessionWalk, WalksTheWholeMenuTree) {
   std::string records;
   for (const auto& p : people) records += record_line(p) + "\n";
   records += "WA1XYZ|:|W1AW\n";
-  door.write_file("records.txt", records);
-  RunResult built = door.admin({"build", door.path("records.txt"), door.path("db")});
+  RunResult built = door.build_directory(records);
   ASSERT_EQ(built.status, 0) << built.err;
   door.write_file("wp.txt", "W1AW|ARRL headquarters\n");
   RunResult wp = door.admin({"whitepages", door.path("wp.txt"), door.path("host")});

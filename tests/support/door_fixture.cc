@@ -96,6 +96,12 @@ std::string numbered_catalogue() {
   return text;
 }
 
+std::string state_file_bytes(const SessionState& state) {
+  unsigned char bytes[kStateFileSize];
+  encode_session_state(state, bytes);
+  return std::string(reinterpret_cast<const char*>(bytes), kStateFileSize);
+}
+
 DoorFixture::DoorFixture() {
   char tmpl[] = "/tmp/kd-XXXXXX";
   if (mkdtemp(tmpl) == nullptr) throw std::runtime_error("mkdtemp failed");
@@ -189,10 +195,43 @@ void DoorFixture::set_state_bytes(const std::string& bytes, const std::string& s
   write_file("state/" + session_file, bytes);
 }
 
+SessionState DoorFixture::state(const std::string& session_file) const {
+  const std::string bytes = state_bytes(session_file);
+  unsigned char raw[kStateFileSize] = {};
+  for (size_t i = 0; i < bytes.size() && i < sizeof raw; ++i) {
+    raw[i] = static_cast<unsigned char>(bytes[i]);
+  }
+  return decode_session_state(raw);
+}
+
+void DoorFixture::set_state(const SessionState& state, const std::string& session_file) const {
+  set_state_bytes(state_file_bytes(state), session_file);
+}
+
+void DoorFixture::start_at(int16_t menu_state) const {
+  SessionState state;
+  state.menu_state = menu_state;
+  set_state(state);
+}
+
+RunResult DoorFixture::type(const std::vector<std::string>& words) const {
+  return run("QX1ZZ", "1", words);
+}
+
 RunResult DoorFixture::admin(const std::vector<std::string>& args, const std::string& input) const {
   std::vector<std::string> argv = {"keldrun-admin"};
   argv.insert(argv.end(), args.begin(), args.end());
   return run_program(KELDRUN_ADMIN_PATH, argv, root_, input);
+}
+
+RunResult DoorFixture::build_directory(const std::string& records_text,
+                                       const std::vector<std::string>& options) const {
+  write_file("records.txt", records_text);
+  std::vector<std::string> args = {"build"};
+  args.insert(args.end(), options.begin(), options.end());
+  args.push_back(path("records.txt"));
+  args.push_back(path("db"));
+  return admin(args);
 }
 
 }  // namespace keldrun::testing

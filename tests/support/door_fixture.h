@@ -3,8 +3,11 @@
 // that run the built door and admin tool in it the way the host does.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "session/session_state.h"
 
 namespace keldrun::testing {
 
@@ -21,6 +24,9 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
 
 // The test catalogue: label n is "Ln", message n is "<n>" followed by a line end.
 std::string numbered_catalogue();
+
+// `state` as the bytes of a state file.
+std::string state_file_bytes(const SessionState& state);
 
 class DoorFixture {
  public:
@@ -50,9 +56,21 @@ class DoorFixture {
   // The state file of a session, as bytes ("" when missing).
   std::string state_bytes(const std::string& session_file = "QX1ZZ") const;
   void set_state_bytes(const std::string& bytes, const std::string& session_file = "QX1ZZ") const;
+  // The state file of a session decoded, zero-filled where it is short or missing.
+  SessionState state(const std::string& session_file = "QX1ZZ") const;
+  void set_state(const SessionState& state, const std::string& session_file = "QX1ZZ") const;
+  // Stores a fresh state at `menu_state` for the test session.
+  void start_at(int16_t menu_state) const;
+
+  // One run of the test session (QX1ZZ, counter 1, record 0) with the typed words.
+  RunResult type(const std::vector<std::string>& words = {}) const;
 
   // keldrun-admin with the given arguments, in the fixture's root.
   RunResult admin(const std::vector<std::string>& args, const std::string& input = "") const;
+  // Writes `records_text` to records.txt and runs keldrun-admin build with `options` on it,
+  // into the database directory db.
+  RunResult build_directory(const std::string& records_text,
+                            const std::vector<std::string>& options = {}) const;
 
  private:
   std::string root_;
