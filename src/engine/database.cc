@@ -81,7 +81,9 @@ int32_t next_line_after_line_end_at(platform::File& file, int32_t start) {
 
 int32_t read_line_at(char* buffer, int count, platform::File& file) {
   int32_t start = platform::file_tell(file);
-  long delivered = platform::file_read(file, buffer, count > 0 ? static_cast<size_t>(count) : 0);
+  // Only the bytes up to the first line feed matter, so the read stops there.
+  long delivered =
+      platform::file_read_line(file, buffer, count > 0 ? static_cast<size_t>(count) : 0);
   if (delivered < 0) return 0;
   // The first line feed, and a NUL byte before it, decide; memchr finds both.
   const char* line_feed = static_cast<const char*>(std::memchr(buffer, '\n', delivered));

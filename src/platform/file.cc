@@ -229,7 +229,10 @@ bool file_is_open(const File& file) {
   return file.fd >= 0;
 }
 
-long file_read(File& file, void* destination, size_t count) {
+namespace {
+
+// file_read, and with `to_newline` file_read_line.
+long read_into(File& file, void* destination, size_t count, bool to_newline) {
   if (file.fd < 0) return -1;
   auto* out = static_cast<unsigned char*>(destination);
   size_t delivered = 0;
@@ -241,12 +244,22 @@ long file_read(File& file, void* destination, size_t count) {
     size_t available = 0;
     const unsigned char* from = window_bytes_at_pos(file, available);
     CopiedRun run = copy_bytes(from, available, out + delivered, count - delivered,
-                               file.mode == FileMode::kText, false);
+                               file.mode == FileMode::kText, to_newline);
     file.pos += static_cast<int32_t>(run.used);
     delivered += run.delivered;
     if (run.stopped) break;
   }
   return static_cast<long>(delivered);
+}
+
+}  // namespace
+
+long file_read(File& file, void* destination, size_t count) {
+  return read_into(file, destination, count, false);
+}
+
+long file_read_line(File& file, void* destination, size_t count) {
+  return read_into(file, destination, count, true);
 }
 
 char* file_gets(File& file, char* destination, int size) {

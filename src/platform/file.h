@@ -58,6 +58,10 @@ bool file_is_open(const File& file);
 // (0 at the end of the text), or -1 on a read error.
 long file_read(File& file, void* destination, size_t count);
 
+// file_read that also stops after the first line feed delivered: the same bytes up to that
+// line feed, without reading what follows it.
+long file_read_line(File& file, void* destination, size_t count);
+
 // fgets: reads at most size - 1 bytes, stopping after a line feed; NUL-terminates.
 // Returns nullptr when nothing could be read.
 char* file_gets(File& file, char* destination, int size);

@@ -47,6 +47,21 @@ TEST(TextFile, DropsCarriageReturnsAndStopsAtControlZ) {
   file_close(file);
 }
 
+TEST(TextFile, ReadLineStopsAfterTheLineFeed) {
+  TempDir dir;
+  std::string path = dir.write("t.txt", "ab\r\ncd\x1A\r\n");
+  File file;
+  ASSERT_TRUE(file_open_read(file, path.c_str(), FileMode::kText));
+  char buffer[8] = {};
+  EXPECT_EQ(file_read_line(file, buffer, sizeof buffer), 3);
+  EXPECT_EQ(std::string(buffer, 3), "ab\n");
+  EXPECT_EQ(file_tell(file), 4);
+  EXPECT_EQ(file_read_line(file, buffer, 1), 1);  // the count bounds it as for file_read
+  EXPECT_EQ(file_read_line(file, buffer, sizeof buffer), 1);  // Ctrl-Z ends the text
+  EXPECT_EQ(buffer[0], 'd');
+  EXPECT_EQ(file_read_line(file, buffer, sizeof buffer), 0);
+}
+
 TEST(TextFile, GetsReadsPiecesLikeFgets) {
   TempDir dir;
   std::string path = dir.write("t.txt", "0123456789\r\nx");
