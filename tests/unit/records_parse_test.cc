@@ -105,6 +105,35 @@ TEST(RecordsParse, RefusedLinesSayWhyAndStayUnchanged) {
   }
 }
 
+// The builder keeps no field offsets per line: fields_of finds them again in the edited text,
+// which must give the fields of the stored line, empty ones and a 253-character line included.
+TEST(RecordsParse, FieldsOfAParsedLineAreThoseOfItsStoredLine) {
+  std::string long_last(253 - record("VE3ABC", "CT", "").size(), 'X');
+  const std::string lines[] = {
+      record("w1aw"),
+      "VE3ABC||DOE||||NEWTON|CT||||||X|",
+      "W1AW|E|Doe|Jane|q|||ct|06111||||||",
+      record("VE3ABC", "CT", long_last),
+      "ve3abc|:|q 1zz ",
+      "K1ABC|:|W1AW",
+  };
+  for (const std::string& line : lines) {
+    std::string text = line;
+    ParsedLine parsed;
+    std::string error;
+    ASSERT_TRUE(parse_records_line(text.data(), text.size(), parsed, error)) << line << error;
+    std::string stored(parsed.call, kCallSignLength);
+    stored.append(text, parsed.rest_start, parsed.length - parsed.rest_start);
+    RecordFields got = fields_of(text.data(), parsed);
+    RecordFields want = split_stored_line(stored);
+    EXPECT_EQ(got.count, want.count) << line;
+    EXPECT_EQ(got.kind, want.kind) << line;
+    for (std::size_t n = 0; n < kFieldCount; ++n) {
+      EXPECT_EQ(got.field[n], want.field[n]) << line << " field " << n;
+    }
+  }
+}
+
 TEST(RecordsParse, SplitStoredLine) {
   RecordFields f = split_stored_line("W 1AW |:|K1A");
   EXPECT_EQ(f.kind, LineKind::kCrossReference);

@@ -31,6 +31,7 @@ using records::DatabaseId;
 
 constexpr uint64_t kLargestDatabase = 0x7FFFFFFF;  // the door's offsets are signed 32-bit
 constexpr std::size_t kErrorsShown = 100;
+constexpr int kDatabasesAtOnce = 2;
 
 const char kUsage[] =
     "usage: keldrun-admin build [--block-size N] [--rejects FILE] RECORDS DIR\n"
@@ -231,15 +232,29 @@ int build_command(int argc, char** argv) {
     return fail(error);
   }
 
+  // Each database being sorted holds a sort array of a quarter of the records file or more:
+  // two at a time keep the peak memory well within three times the file. A written database
+  // is synced by a thread of its own, which needs no memory, so that the disk takes it while
+  // the next one sorts.
   DatabaseOutcome outcomes[records::kDatabaseCount];
   std::atomic<uint64_t> written{0};
-  std::atomic<int> running{records::kDatabaseCount};
+  std::atomic<int> next_database{0};
+  std::atomic<int> running{kDatabasesAtOnce};
   bool ok[records::kDatabaseCount] = {};
+  std::thread syncs[records::kDatabaseCount];
   std::vector<std::thread> workers;
-  for (int d = 0; d < records::kDatabaseCount; ++d) {
-    workers.emplace_back([&, d] {
-      ok[d] = build::write_database(records::kAllDatabases[d], input, block_size, database_files[d],
-                                    index_files[d], outcomes[d], written);
+  for (int w = 0; w < kDatabasesAtOnce; ++w) {
+    workers.emplace_back([&] {
+      for (int d = next_database++; d < records::kDatabaseCount; d = next_database++) {
+        if (!build::write_database(records::kAllDatabases[d], input, block_size, database_files[d],
+                                   index_files[d], outcomes[d], written)) {
+          continue;
+        }
+        syncs[d] = std::thread([&, d] {
+          ok[d] = database_files[d].finish(outcomes[d].error) &&
+                  index_files[d].finish(outcomes[d].error);
+        });
+      }
       --running;
     });
   }
@@ -249,6 +264,9 @@ int build_command(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   for (auto& worker : workers) worker.join();
+  for (auto& sync : syncs) {
+    if (sync.joinable()) sync.join();
+  }
   progress.update(total_bytes);
   for (int d = 0; d < records::kDatabaseCount; ++d) {
     if (!ok[d]) {

@@ -28,8 +28,8 @@ struct DatabaseOutcome {
 };
 
 // Sorts and writes the database and its index into the two staged files (opened by the
-// caller); `written` counts the bytes written so far, for the progress bar. False on a write
-// error (outcome.error says which).
+// caller, who also finishes them); `written` counts the bytes written so far, for the progress
+// bar. False on a write error (outcome.error says which).
 bool write_database(records::DatabaseId database, const RecordsInput& input, uint32_t block_size,
                     records::StagedFile& database_file, records::StagedFile& index_file,
                     DatabaseOutcome& outcome, std::atomic<uint64_t>& written);

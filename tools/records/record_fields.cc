@@ -51,16 +51,17 @@ bool parse_records_line(char* text, std::size_t length, ParsedLine& out, std::st
     return false;
   }
   // Field starts; only a line within the length limit gets here, so 8 bits hold them.
+  // field n: [field_start[n], field_start[n+1]-1)
+  uint8_t field_start[kFieldCount + 1] = {};
   std::size_t count = 1;
-  out.field_start[0] = 0;
   for (std::size_t i = 0; i < length; ++i) {
     if (text[i] != '|') continue;
-    if (count < kFieldCount) out.field_start[count] = static_cast<uint8_t>(i + 1);
+    if (count < kFieldCount) field_start[count] = static_cast<uint8_t>(i + 1);
     ++count;
   }
   auto field = [&](std::size_t n) {
-    std::size_t end = n + 1 < count ? out.field_start[n + 1] - 1u : length;
-    return std::string_view(text + out.field_start[n], end - out.field_start[n]);
+    std::size_t end = n + 1 < count ? field_start[n + 1] - 1u : length;
+    return std::string_view(text + field_start[n], end - field_start[n]);
   };
   bool cross_reference = count == kCrossReferenceFieldCount && field(1) == ":";
   if (count != kFieldCount && !cross_reference) {
@@ -73,7 +74,7 @@ bool parse_records_line(char* text, std::size_t length, ParsedLine& out, std::st
   }
   out.kind = cross_reference ? LineKind::kCrossReference : LineKind::kRecord;
   out.field_count = static_cast<uint8_t>(count);
-  out.field_start[count] = static_cast<uint8_t>(length + 1);
+  field_start[count] = static_cast<uint8_t>(length + 1);
   if (!parse_call_sign(field(0), out.call)) {
     error = "field 0 \"" + std::string(field(0)) + "\" is not a call sign";
     return false;
@@ -95,8 +96,8 @@ bool parse_records_line(char* text, std::size_t length, ParsedLine& out, std::st
   }
   // Every check is made before the text is edited, so that a refused line keeps its bytes.
   std::string compact = cross_reference ? compact_call_sign(target) : std::string();
-  std::size_t edited_length = cross_reference ? out.field_start[2] + compact.size() : length;
-  std::size_t stored_length = kCallSignLength + edited_length - (out.field_start[1] - 1u);
+  std::size_t edited_length = cross_reference ? field_start[2] + compact.size() : length;
+  std::size_t stored_length = kCallSignLength + edited_length - (field_start[1] - 1u);
   if (stored_length > kLongestStoredLine) {
     error = "record longer than " + std::to_string(kLongestStoredLine) + " characters (" +
             std::to_string(stored_length) + " as stored)";
@@ -104,16 +105,15 @@ bool parse_records_line(char* text, std::size_t length, ParsedLine& out, std::st
   }
   if (cross_reference) {
     // The door reads the target as typed text: store it compact, in place (it only shrinks).
-    std::memcpy(text + out.field_start[2], compact.data(), compact.size());
-    out.field_start[3] = static_cast<uint8_t>(edited_length + 1);
+    std::memcpy(text + field_start[2], compact.data(), compact.size());
   } else {
-    std::size_t upper_end = out.field_start[kUpperCasedFields] - 1u;  // end of field 8
+    std::size_t upper_end = field_start[kUpperCasedFields] - 1u;  // end of field 8
     for (std::size_t i = 0; i < upper_end; ++i) {
       if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 'a' + 'A');
     }
   }
   out.length = static_cast<uint8_t>(edited_length);
-  out.rest_start = static_cast<uint8_t>(out.field_start[1] - 1u);
+  out.rest_start = static_cast<uint8_t>(field_start[1] - 1u);
   return true;
 }
 
@@ -122,9 +122,17 @@ RecordFields fields_of(const char* text, const ParsedLine& parsed) {
   fields.kind = parsed.kind;
   fields.count = parsed.field_count;
   fields.field[0] = std::string_view(parsed.call, kCallSignLength);
-  for (std::size_t n = 1; n < parsed.field_count; ++n) {
-    fields.field[n] = std::string_view(text + parsed.field_start[n],
-                                       parsed.field_start[n + 1] - 1u - parsed.field_start[n]);
+  // The text holds exactly field_count fields up to `length` (the parse counted them there).
+  // One pass over the bytes: the fields are short, so a call per field would cost more.
+  std::size_t start = parsed.rest_start + 1u;
+  std::size_t n = 1;
+  for (std::size_t i = start; i < parsed.length && n + 1 < parsed.field_count; ++i) {
+    if (text[i] != '|') continue;
+    fields.field[n++] = std::string_view(text + start, i - start);
+    start = i + 1;
+  }
+  if (n < parsed.field_count && start <= parsed.length) {
+    fields.field[n] = std::string_view(text + start, parsed.length - start);
   }
   return fields;
 }

@@ -38,13 +38,15 @@ struct RecordFields {
 
 // One accepted records-file line, described over the text it was parsed from. The parse edits
 // that text in place (upper case, compacted target); the stored line is the six-character
-// call sign followed by text[rest_start, length).
+// call sign followed by text[rest_start, length). The builder holds one of these for every
+// line of a large file, so it keeps only what the text cannot give back: the fields are found
+// again in the text when they are needed (fields_of). A line is at most 253 characters, so
+// offsets into it fit in a byte.
 struct ParsedLine {
   LineKind kind = LineKind::kRecord;
   char call[kCallSignLength] = {};
-  uint16_t rest_start = 0;                     // offset of the first "|"
-  uint16_t length = 0;                         // length of the edited text
-  uint16_t field_start[kFieldCount + 1] = {};  // field n: [field_start[n], field_start[n+1]-1)
+  uint8_t rest_start = 0;  // offset of the first "|"
+  uint8_t length = 0;      // length of the edited text
   uint8_t field_count = 0;
 
   std::size_t stored_length() const { return kCallSignLength + length - rest_start; }
@@ -54,7 +56,8 @@ struct ParsedLine {
 // True on success; otherwise `error` says why the line is refused (without file and line).
 bool parse_records_line(char* text, std::size_t length, ParsedLine& out, std::string& error);
 
-// The fields of a parsed line (field 0 is the stored call sign in `parsed.call`).
+// The fields of a parsed line (field 0 is the stored call sign in `parsed.call`), split again
+// from `text`.
 RecordFields fields_of(const char* text, const ParsedLine& parsed);
 
 // Splits a stored line (without line end) into its fields; more than fifteen fields count as

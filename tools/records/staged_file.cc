@@ -14,7 +14,8 @@ namespace keldrun::tools::records {
 
 namespace {
 
-constexpr std::size_t kBufferSize = 4 << 20;
+// Large enough that the writes cost few system calls; a build has several files open at once.
+constexpr std::size_t kBufferSize = 1 << 20;
 
 std::string system_error(const std::string& what, const std::string& path) {
   return path + ": " + what + ": " + std::strerror(errno);
@@ -40,14 +41,13 @@ bool StagedFile::open(const std::string& directory, const std::string& name, std
   // The door may run under another user: the files are readable by all, as a plain create
   // with the usual umask would make them.
   fchmod(fd_, 0644);
-  buffer_.resize(kBufferSize);
   return true;
 }
 
 bool StagedFile::flush(std::string& error) {
   std::size_t done = 0;
   while (done < buffered_) {
-    ssize_t put = ::write(fd_, buffer_.data() + done, buffered_ - done);
+    ssize_t put = ::write(fd_, buffer_.get() + done, buffered_ - done);
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
       error = system_error("cannot write", temporary_path_);
@@ -62,14 +62,15 @@ bool StagedFile::flush(std::string& error) {
 bool StagedFile::write(const void* data, std::size_t size, std::string& error) {
   const char* bytes = static_cast<const char*>(data);
   written_ += size;
+  if (size > 0 && buffer_ == nullptr) buffer_.reset(new char[kBufferSize]);
   while (size > 0) {
-    std::size_t room = buffer_.size() - buffered_;
+    std::size_t room = kBufferSize - buffered_;
     std::size_t n = size < room ? size : room;
-    std::memcpy(buffer_.data() + buffered_, bytes, n);
+    std::memcpy(buffer_.get() + buffered_, bytes, n);
     buffered_ += n;
     bytes += n;
     size -= n;
-    if (buffered_ == buffer_.size() && !flush(error)) return false;
+    if (buffered_ == kBufferSize && !flush(error)) return false;
   }
   return true;
 }
@@ -91,7 +92,7 @@ bool StagedFile::finish(std::string& error) {
     error = system_error("cannot close", temporary_path_);
     return false;
   }
-  std::vector<char>().swap(buffer_);
+  buffer_.reset();
   finished_ = true;
   return true;
 }

@@ -1,5 +1,5 @@
 // Output files that appear whole or not at all: each is written to a temporary file in its
-// target directory through a large buffer, synced, and renamed over its final name only when
+// target directory through a buffer, synced, and renamed over its final name only when
 // every file of the set is complete, so that a door reading the directory never meets a
 // half-written file and a failed run leaves the directory as it was.
 #pragma once
@@ -37,7 +37,9 @@ class StagedFile {
   int fd_ = -1;
   std::string temporary_path_;
   std::string final_path_;
-  std::vector<char> buffer_;
+  // Allocated at the first write and left uninitialised, so that a file written in a few
+  // small pieces (an index) costs no more memory than it writes.
+  std::unique_ptr<char[]> buffer_;
   std::size_t buffered_ = 0;
   std::size_t written_ = 0;
   bool finished_ = false;
