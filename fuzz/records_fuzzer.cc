@@ -4,7 +4,7 @@
 // back into the same fields). builder_fuzzer (built with KELDRUN_FUZZ_WRITE_DATABASES) also
 // writes the four databases and indexes into a scratch directory and reads them back: each
 // line a stored line with CR LF, in search order, and the index entries ascending. It is much
-// slower (the builder's output buffers are large), hence the two targets.
+// slower (every input writes and syncs eight files), hence the two targets.
 #include <unistd.h>
 
 #include <atomic>
