@@ -13,27 +13,18 @@
 
 #include "door_fixture.h"
 #include "engine/database.h"
+#include "scratch_dir_test.h"
 #include "session/catalogue.h"
 #include "session/session_context.h"
 
 namespace keldrun {
 namespace {
 
-class DatabaseFileTest : public ::testing::Test {
+class DatabaseFileTest : public testing::ScratchDirTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/kd-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    std::string catalogue = write("cat.txt", testing::numbered_catalogue());
-    ASSERT_TRUE(open_catalogue_file(catalogue.c_str()));
-  }
   void TearDown() override {
     platform::file_close(file_);
-    std::filesystem::remove_all(dir_);
-  }
-  std::string write(const std::string& name, const std::string& content) {
-    std::ofstream(dir_ + "/" + name, std::ios::binary) << content;
-    return dir_ + "/" + name;
+    ScratchDirTest::TearDown();
   }
   void open_text(const std::string& content) {
     std::string path = write("db.txt", content);
@@ -45,22 +36,6 @@ class DatabaseFileTest : public ::testing::Test {
     platform::file_seek(file_, offset);
     return read_line_at(line_, LINE_READ_SIZE, file_);
   }
-  // The output of a statement that must end the process with status 0.
-  std::string fatal_output(void (*body)()) {
-    std::string out = dir_ + "/fatal.out";
-    std::fflush(stdout);
-    EXPECT_EXIT(
-        {
-          int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-          dup2(fd, 1);
-          body();
-        },
-        ::testing::ExitedWithCode(0), "");
-    std::ifstream in(out, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
-  std::string dir_;
   platform::File file_;
   char line_[LINE_READ_SIZE + 1];
 };

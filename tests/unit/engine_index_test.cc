@@ -14,6 +14,7 @@
 
 #include "door_fixture.h"
 #include "engine/index_search.h"
+#include "scratch_dir_test.h"
 #include "session/catalogue.h"
 #include "session/session_context.h"
 
@@ -53,35 +54,7 @@ const char* index_file_name(Instance instance) {
   return "tarvo4x.dat";
 }
 
-class IndexSearchTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/kd-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    std::snprintf(session().database_dir, kPathRoom, "%s/", dir_.c_str());
-    std::string catalogue = write("cat.txt", testing::numbered_catalogue());
-    ASSERT_TRUE(open_catalogue_file(catalogue.c_str()));
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string write(const std::string& name, const std::string& content) {
-    std::ofstream(dir_ + "/" + name, std::ios::binary) << content;
-    return dir_ + "/" + name;
-  }
-  std::string fatal_output(void (*body)()) {
-    std::string out = dir_ + "/fatal.out";
-    std::fflush(stdout);
-    EXPECT_EXIT(
-        {
-          int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-          dup2(fd, 1);
-          body();
-        },
-        ::testing::ExitedWithCode(0), "");
-    std::ifstream in(out, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  std::string dir_;
-};
+class IndexSearchTest : public testing::ScratchDirTest {};
 
 // One letter, in the entry form and the search key form of each instance.
 std::string entry_of(Instance instance, char letter) {

@@ -20,6 +20,7 @@
 #include "engine/database.h"
 #include "engine/index_search.h"
 #include "engine/search_window.h"
+#include "scratch_dir_test.h"
 #include "session/catalogue.h"
 #include "session/session_context.h"
 #include "stdout_capture.h"
@@ -92,35 +93,7 @@ std::string index_for(const DatabaseText& text, int block_size, int entry_size,
          std::string(4, '\0') + little_endian_16(block_size) + std::string(2, '\0') + entries;
 }
 
-class SearchTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/kd-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    std::snprintf(session().database_dir, kPathRoom, "%s/", dir_.c_str());
-    std::string catalogue = write("cat.txt", testing::numbered_catalogue());
-    ASSERT_TRUE(open_catalogue_file(catalogue.c_str()));
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string write(const std::string& name, const std::string& content) {
-    std::ofstream(dir_ + "/" + name, std::ios::binary) << content;
-    return dir_ + "/" + name;
-  }
-  std::string fatal_output(const std::function<void()>& body) {
-    std::string out = dir_ + "/fatal.out";
-    std::fflush(stdout);
-    EXPECT_EXIT(
-        {
-          int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-          dup2(fd, 1);
-          body();
-        },
-        ::testing::ExitedWithCode(0), "");
-    std::ifstream in(out, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  std::string dir_;
-};
+class SearchTest : public testing::ScratchDirTest {};
 
 // The look-ups' sequence: open, set up, bisect and, when the bisection ends well, scan.
 std::vector<std::string> matched_lines;
