@@ -17,8 +17,6 @@
 
 #include "door_fixture.h"
 
-extern char** environ;
-
 namespace keldrun {
 namespace {
 
@@ -27,31 +25,6 @@ using testing::RunResult;
 
 constexpr int kSessions = 64;
 constexpr int kLinesPerSession = 50;
-
-// Starts `argv` with standard output and standard error sent to files; returns the pid.
-pid_t spawn_to_files(const std::vector<std::string>& argv, const std::string& out_path,
-                     const std::string& err_path) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
-int wait_status(pid_t pid) {
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 struct Pools {
   std::vector<std::string> calls, last_names, first_names, initials, states, cities, zips;
@@ -176,7 +149,8 @@ class LoadSessions : public ::testing::Test {
   std::string state_file(int n) const { return "state/QX1ZZ." + std::to_string(n); }
 
   pid_t start_session(int n, const std::string& tag) {
-    return spawn_to_files(
+    return testing::spawn_to_files(
+        KELDRUN_ADMIN_PATH,
         {KELDRUN_ADMIN_PATH, "host", "--door", door_.door_argv0(), "--session", session_name(n),
          "--record", "0", "--script", door_.path("scripts/" + std::to_string(n))},
         door_.path("out/" + tag + std::to_string(n)),
@@ -193,7 +167,8 @@ TEST_F(LoadSessions, ConcurrentSessionsAnswerAsTheyDoAlone) {
   for (int n = 0; n < kSessions; ++n) {
     pid_t pid = start_session(n, "alone");
     ASSERT_GT(pid, 0);
-    ASSERT_EQ(wait_status(pid), 0) << door_.read_file("out/alone" + std::to_string(n) + ".err");
+    ASSERT_EQ(testing::wait_status(pid), 0)
+        << door_.read_file("out/alone" + std::to_string(n) + ".err");
     transcripts[n] = door_.read_file("out/alone" + std::to_string(n));
     states[n] = door_.read_file(state_file(n));
     ASSERT_EQ(states[n].size(), 98u);
@@ -213,7 +188,7 @@ TEST_F(LoadSessions, ConcurrentSessionsAnswerAsTheyDoAlone) {
     ASSERT_GT(pids.back(), 0);
   }
   std::vector<int> statuses;
-  for (pid_t pid : pids) statuses.push_back(wait_status(pid));
+  for (pid_t pid : pids) statuses.push_back(testing::wait_status(pid));
   for (int n = 0; n < kSessions; ++n) {
     SCOPED_TRACE("session " + session_name(n));
     EXPECT_EQ(statuses[n], 0) << door_.read_file("out/together" + std::to_string(n) + ".err");

@@ -20,8 +20,6 @@
 #include "menu/menu.h"
 #include "session/session_state.h"
 
-extern char** environ;
-
 namespace keldrun {
 namespace {
 
@@ -30,29 +28,6 @@ using testing::RunResult;
 
 constexpr int kRebuilds = 12;
 constexpr int kRunsAtOnce = 12;
-
-pid_t spawn_to_files(const std::vector<std::string>& argv, const std::string& program,
-                     const std::string& out_path) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, args.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
-int wait_status(pid_t pid) {
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // All fields, the empty ones at the end too.
 std::vector<std::string> split(const std::string& line, char separator) {
@@ -150,8 +125,9 @@ TEST_F(RebuildLive, SearchesDuringRebuildsSeeOneWholeVersion) {
   size_t next_query = 0;
   for (int rebuild = 0; rebuild < kRebuilds; ++rebuild) {
     const std::string records = door_.path(rebuild % 2 == 0 ? "b.txt" : "a.txt");
-    pid_t builder = spawn_to_files({"keldrun-admin", "build", records, door_.path("db")},
-                                   KELDRUN_ADMIN_PATH, door_.path("build.out"));
+    pid_t builder = testing::spawn_to_files(KELDRUN_ADMIN_PATH,
+                                            {"keldrun-admin", "build", records, door_.path("db")},
+                                            door_.path("build.out"));
     ASSERT_GT(builder, 0);
     int builder_status = -2;
     // Waves of door runs for as long as the builder runs, and one wave after it.
@@ -167,14 +143,14 @@ TEST_F(RebuildLive, SearchesDuringRebuildsSeeOneWholeVersion) {
       for (int slot = 0; slot < kRunsAtOnce; ++slot) {
         size_t q = next_query++ % queries_.size();
         door_.set_state_bytes(state_bytes(queries_[q].menu_state), "LIVE." + std::to_string(slot));
-        pid_t pid = spawn_to_files(door_argv(slot, queries_[q]), KELDRUN_DOOR_PATH,
-                                   door_.path("run" + std::to_string(slot) + ".out"));
+        pid_t pid = testing::spawn_to_files(KELDRUN_DOOR_PATH, door_argv(slot, queries_[q]),
+                                            door_.path("run" + std::to_string(slot) + ".out"));
         ASSERT_GT(pid, 0);
         wave.emplace_back(pid, q);
       }
       for (int slot = 0; slot < kRunsAtOnce; ++slot) {
         auto [pid, q] = wave[slot];
-        int status = wait_status(pid);
+        int status = testing::wait_status(pid);
         std::string out = door_.read_file("run" + std::to_string(slot) + ".out");
         ++runs;
         SCOPED_TRACE("query " + queries_[q].text + " during rebuild " + std::to_string(rebuild));

@@ -22,6 +22,15 @@ struct RunResult {
 RunResult run_program(const std::string& program, const std::vector<std::string>& argv,
                       const std::string& working_dir = "", const std::string& input = "");
 
+// Starts `program` with `argv` (argv[0] is passed as argument 0), standard input from
+// /dev/null and standard output and error to the given files ("" for /dev/null), without
+// waiting for it. Returns the pid, or -1 when it could not be started.
+int spawn_to_files(const std::string& program, const std::vector<std::string>& argv,
+                   const std::string& out_path, const std::string& err_path = "");
+
+// Waits for a process started by spawn_to_files; its exit status, or -1.
+int wait_status(int pid);
+
 // The test catalogue: label n is "Ln", message n is "<n>" followed by a line end.
 std::string numbered_catalogue();
 
