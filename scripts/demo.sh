@@ -35,6 +35,8 @@ done
 say() { echo "demo: $*" >&2; }
 
 if [ -z "${KELDRUN_DEMO_SKIP_BUILD:-}" ]; then
+  # What a fresh machine lacks (compiler, cmake, ninja, libraries) is installed first.
+  source "$root/scripts/setup.sh"
   say "building into $build"
   if [ ! -f "$build/build.ninja" ]; then
     cmake -S "$root" -B "$build" -G Ninja >&2
