@@ -15,6 +15,7 @@
 #include "platform/file.h"
 #include "session/session_context.h"
 #include "session/session_state.h"
+#include "split_text.h"
 
 namespace keldrun {
 namespace {
@@ -95,18 +96,6 @@ int32_t engine_search(Database database, const std::string& key) {
   return -1;
 }
 
-std::vector<std::string> split_fields(const std::string& line) {
-  std::vector<std::string> fields(1);
-  for (char c : line) {
-    if (c == '|') {
-      fields.emplace_back();
-    } else {
-      fields.back() += c;
-    }
-  }
-  return fields;
-}
-
 TEST(BuildRoundTrip, EveryLineIsFoundByItsKey) {
   DoorFixture door;
   testing::RunResult built =
@@ -134,7 +123,7 @@ TEST(BuildRoundTrip, EveryLineIsFoundByItsKey) {
     std::map<std::string, int32_t> first_offset;  // the first line that carries each key
     int searched = 0;
     for (size_t i = 1; i < lines.size(); ++i) {
-      std::vector<std::string> f = split_fields(lines[i].second);
+      std::vector<std::string> f = testing::split_text(lines[i].second, '|');
       std::string key;
       switch (database) {
         case Database::kCallsign:
@@ -154,12 +143,13 @@ TEST(BuildRoundTrip, EveryLineIsFoundByItsKey) {
       if (database == Database::kName) {
         // A last name matches every line that begins with it: the first such line counts.
         for (size_t j = 1; j <= i; ++j) {
-          if (split_fields(lines[j].second)[2].rfind(key, 0) == 0) {
+          if (testing::split_text(lines[j].second, '|')[2].rfind(key, 0) == 0) {
             first_offset[key] = lines[j].first;
             break;
           }
         }
-        if (i > 1 && split_fields(lines[i - 1].second)[2].substr(0, 20) == key) continue;
+        if (i > 1 && testing::split_text(lines[i - 1].second, '|')[2].substr(0, 20) == key)
+          continue;
       } else if (first_offset[key] != lines[i].first) {
         continue;  // one search a key
       }

@@ -8,20 +8,10 @@
 #include <vector>
 
 #include "door_fixture.h"
+#include "split_text.h"
 
 namespace keldrun::testing {
 namespace {
-
-std::vector<std::string> split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (true) {
-    size_t end = text.find(separator, start);
-    parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) return parts;
-    start = end + 1;
-  }
-}
 
 std::string build_dir() {
   std::string door = KELDRUN_DOOR_PATH;
@@ -53,8 +43,8 @@ TEST(DemoScript, ScriptedSessionFindsRecordsByCallSignAndName) {
 
   // The first station that is a person (a club has no first name).
   std::vector<std::string> f;
-  for (const std::string& line : split(place.read_file("demo/records.txt"), '\n')) {
-    f = split(line, '|');
+  for (const std::string& line : split_text(place.read_file("demo/records.txt"), '\n')) {
+    f = split_text(line, '|');
     if (f.size() == 15 && !f[3].empty()) break;
   }
   ASSERT_EQ(f.size(), 15u);

@@ -19,6 +19,7 @@
 #include "door_fixture.h"
 #include "menu/menu.h"
 #include "session/session_state.h"
+#include "split_text.h"
 
 namespace keldrun {
 namespace {
@@ -28,19 +29,6 @@ using testing::RunResult;
 
 constexpr int kRebuilds = 12;
 constexpr int kRunsAtOnce = 12;
-
-// All fields, the empty ones at the end too.
-std::vector<std::string> split(const std::string& line, char separator) {
-  std::vector<std::string> fields(1);
-  for (char c : line) {
-    if (c == separator) {
-      fields.emplace_back();
-    } else {
-      fields.back() += c;
-    }
-  }
-  return fields;
-}
 
 std::string state_bytes(int16_t menu_state) {
   SessionState state;
@@ -70,7 +58,7 @@ class RebuildLive : public ::testing::Test {
     std::string line;
     std::set<std::string> zips;
     while (std::getline(in, line)) {
-      std::vector<std::string> f = split(line, '|');
+      std::vector<std::string> f = testing::split_text(line, '|');
       if (f.size() >= 9 && f[1] != ":") {
         f[5] += " B";
         if (queries_.size() < 40 && queries_.size() % 2 == 0) {
@@ -163,9 +151,9 @@ TEST_F(RebuildLive, SearchesDuringRebuildsSeeOneWholeVersion) {
           ++missed;
           std::set<std::string> whole = {"<30>", "<35>"};
           for (const std::string& answer : answers[q]) {
-            for (const std::string& l : split(answer, '\n')) whole.insert(l);
+            for (const std::string& l : testing::split_text(answer, '\n')) whole.insert(l);
           }
-          std::vector<std::string> lines = split(out, '\n');
+          std::vector<std::string> lines = testing::split_text(out, '\n');
           ASSERT_GE(lines.size(), 2u) << out;
           EXPECT_EQ(lines.back(), "") << out;  // the output ends with a line end
           const std::string& prompt = lines[lines.size() - 2];
@@ -201,7 +189,7 @@ TEST_F(RebuildLive, NextPageAfterARebuild) {
       door_.set_state_bytes(state_bytes(MENU_ZIP), "PAGER");
       RunResult r = door_.run("PAGER", "1", {zip});
       for (int page = 0; page < 10 && r.status == 1; ++page) {
-        for (const std::string& l : split(r.out, '\n')) whole_lines.insert(l);
+        for (const std::string& l : testing::split_text(r.out, '\n')) whole_lines.insert(l);
         r = door_.run("PAGER", "1", {"A"});
       }
     }
@@ -222,9 +210,9 @@ TEST_F(RebuildLive, NextPageAfterARebuild) {
   for (size_t k : paging) {
     SCOPED_TRACE("ZIP " + zips[k]);
     RunResult next = door_.run(session(static_cast<int>(k)), "1", {"A"});
-    lines_shown += static_cast<int>(split(next.out, '\n').size()) - 2;
+    lines_shown += static_cast<int>(testing::split_text(next.out, '\n').size()) - 2;
     EXPECT_EQ(next.status, 1) << next.out;
-    for (const std::string& l : split(next.out, '\n')) {
+    for (const std::string& l : testing::split_text(next.out, '\n')) {
       EXPECT_EQ(whole_lines.count(l), 1u) << "not a whole line: [" << l << "] in\n" << next.out;
     }
   }

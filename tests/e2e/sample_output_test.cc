@@ -15,23 +15,13 @@
 
 #include "door_fixture.h"
 #include "records/call_sign.h"
+#include "split_text.h"
 
 namespace keldrun::testing {
 namespace {
 
-std::vector<std::string> split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (true) {
-    size_t end = text.find(separator, start);
-    parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) return parts;
-    start = end + 1;
-  }
-}
-
 std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines = split(text, '\n');
+  std::vector<std::string> lines = split_text(text, '\n');
   if (!lines.empty() && lines.back().empty()) lines.pop_back();
   return lines;
 }
@@ -70,7 +60,7 @@ TEST_F(LargeSample, EveryLineIsARecordOrCrossReferenceThatFitsTheDatabase) {
   for (const std::string& line : lines_of(*records_)) {
     ASSERT_LT(line.size(), 254u) << line;
     for (char c : line) ASSERT_TRUE(c >= 32 && c < 127) << line;
-    std::vector<std::string> f = split(line, '|');
+    std::vector<std::string> f = split_text(line, '|');
     if (f.size() == 3 && f[1] == ":") {
       ++cross_references;
       continue;
@@ -129,7 +119,7 @@ TEST_F(LargeSample, AddressesAgreeWithStateAndZipOrPostalCode) {
   std::set<std::string> states;
   size_t canadian = 0, dates_checked = 0;
   for (const std::string& line : lines_of(*records_)) {
-    std::vector<std::string> f = split(line, '|');
+    std::vector<std::string> f = split_text(line, '|');
     if (f.size() != 15) continue;
     ASSERT_EQ(f[7].size(), 2u) << line;
     states.insert(f[7]);
@@ -167,7 +157,7 @@ TEST_F(LargeSample, NamesAreSkewedAndTheLargestGroupOutgrowsTheLongestJump) {
   std::unordered_map<std::string, size_t> group_bytes;
   size_t empty_initials = 0, records = 0, field9 = 0, field13 = 0, field14 = 0;
   for (const std::string& line : lines_of(*records_)) {
-    std::vector<std::string> f = split(line, '|');
+    std::vector<std::string> f = split_text(line, '|');
     if (f.size() != 15) continue;
     ++records;
     // The name database holds the line with CR LF.
@@ -194,7 +184,7 @@ TEST_F(LargeSample, CrossReferencesPointToRecordsAndWhitePagesToCallSigns) {
   std::vector<std::pair<std::string, std::string>> cross_references;
   std::unordered_map<std::string, std::string> field9_of;
   for (const std::string& line : lines_of(*records_)) {
-    std::vector<std::string> f = split(line, '|');
+    std::vector<std::string> f = split_text(line, '|');
     if (f.size() == 3) {
       cross_references.emplace_back(f[0], f[2]);
     } else {

@@ -9,21 +9,10 @@
 #include <vector>
 
 #include "sample/sample_random.h"
+#include "split_text.h"
 
 namespace keldrun::tools::sample {
 namespace {
-
-std::vector<std::string> split_fields(const std::string& line) {
-  std::vector<std::string> fields;
-  size_t start = 0;
-  while (true) {
-    size_t end = line.find('|', start);
-    fields.push_back(
-        line.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) return fields;
-    start = end + 1;
-  }
-}
 
 TEST(SampleRandom, SameSeedSameSequenceAndBoundsHold) {
   SampleRandom a(42), b(42), c(43);
@@ -89,7 +78,7 @@ TEST(SampleGenerator, StationsHaveFifteenFieldsAndConsistentDates) {
   SampleGenerator generator(5, 2026);
   for (int i = 0; i < 5000; ++i) {
     SampleStation station = generator.next();
-    std::vector<std::string> f = split_fields(station.record_line);
+    std::vector<std::string> f = testing::split_text(station.record_line, '|');
     ASSERT_EQ(f.size(), 15u) << station.record_line;
     ASSERT_LT(station.record_line.size(), 254u);
     for (size_t n : {10u, 11u, 12u}) ASSERT_EQ(f[n].size(), 5u) << station.record_line;
@@ -102,7 +91,7 @@ TEST(SampleGenerator, StationsHaveFifteenFieldsAndConsistentDates) {
     EXPECT_GT(expires, 26) << station.record_line;
     EXPECT_EQ(2000 + expires, past(action) + 10) << station.record_line;
     if (!station.cross_reference_line.empty()) {
-      std::vector<std::string> x = split_fields(station.cross_reference_line);
+      std::vector<std::string> x = testing::split_text(station.cross_reference_line, '|');
       ASSERT_EQ(x.size(), 3u);
       EXPECT_EQ(x[1], ":");
       EXPECT_EQ(x[2], f[0]);
