@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   }
   sandbox = new keldrun::fuzz::DoorSandbox();
   std::atexit(remove_sandbox);
-  keldrun::platform::set_end_process_handler_for_fuzzing(throw_door_ended);
+  keldrun::platform::set_end_process_handler(throw_door_ended);
   return 0;
 }
 

@@ -21,7 +21,7 @@ void end_process(int status) {
   _exit(status);
 }
 
-void set_end_process_handler_for_fuzzing(EndProcessHandler handler) {
+void set_end_process_handler(EndProcessHandler handler) {
   end_process_handler = handler;
 }
 

@@ -7,12 +7,13 @@ namespace keldrun::platform {
 // Flushes standard output and ends the process with `status`.
 [[noreturn]] void end_process(int status);
 
-// For the in-process fuzz targets only: while a handler is set, end_process flushes standard
-// output and then calls it with the status instead of ending the process, so that one run of
-// the door can hand control back. The handler must not return (it throws); if it does, the
-// process ends as usual. nullptr restores the normal end.
+// For the test and fuzz programs only (the door never sets one): while a handler is set,
+// end_process flushes standard output and then calls it with the status instead of ending
+// the process, so that the in-process fuzz target gets control back (its handler throws) and
+// the unit tests can tell an unexpected end from a pass. If the handler returns, the process
+// ends as usual. nullptr restores the normal end.
 using EndProcessHandler = void (*)(int status);
-void set_end_process_handler_for_fuzzing(EndProcessHandler handler);
+void set_end_process_handler(EndProcessHandler handler);
 
 // Sets standard output up for the run (fully buffered).
 void start_output();

@@ -18,7 +18,7 @@ void fail_unexpected_end(int status) {
 }
 
 const bool installed = [] {
-  keldrun::platform::set_end_process_handler_for_fuzzing(fail_unexpected_end);
+  keldrun::platform::set_end_process_handler(fail_unexpected_end);
   return true;
 }();
 
