@@ -38,36 +38,26 @@ void load_host_config() {
       !platform::file_open_read(file, context.host_config_path, platform::FileMode::kText)) {
     report_open_failure(context.host_config_path);
   }
+  // The counted lines taken, each into its field of the session.
+  const struct {
+    int counted;
+    char* field;
+    size_t room;
+  } taken[] = {
+      {4, context.host_text_c, sizeof context.host_text_c},
+      {5, context.host_dir, sizeof context.host_dir},
+      {11, context.host_text_v, sizeof context.host_text_v},
+      {12, context.host_text_o, sizeof context.host_text_o},
+  };
   char piece[kHostPieceRoom];
   int counted = 0;
   while (platform::file_gets(file, piece, sizeof piece) != nullptr) {
     if (piece[0] == '#') continue;
     ++counted;
-    char* field = nullptr;
-    size_t room = 0;
-    switch (counted) {
-      case 4:
-        field = context.host_text_c;
-        room = sizeof context.host_text_c;
-        break;
-      case 5:
-        field = context.host_dir;
-        room = sizeof context.host_dir;
-        break;
-      case 11:
-        field = context.host_text_v;
-        room = sizeof context.host_text_v;
-        break;
-      case 12:
-        field = context.host_text_o;
-        room = sizeof context.host_text_o;
-        break;
-      default:
-        break;
-    }
-    if (field != nullptr) {
+    for (const auto& line : taken) {
+      if (line.counted != counted) continue;
       cut_at_comment(piece);
-      copy_cut(field, room, piece);
+      copy_cut(line.field, line.room, piece);
     }
   }
   platform::file_close(file);

@@ -12,6 +12,7 @@
 #include "check/index_check.h"
 #include "check/problem_list.h"
 #include "commands.h"
+#include "operands.h"
 #include "records/database_keys.h"
 
 namespace keldrun::tools {
@@ -26,25 +27,12 @@ const char kUsage[] =
     "and entries, and that the door's search finds every record by its key. Prints each\n"
     "problem with file, line and offset; exits with 1 when there is one.\n";
 
-int usage_error(const char* message) {
-  std::fprintf(stderr, "keldrun-admin check: %s\n%s", message, kUsage);
-  return 2;
-}
-
 }  // namespace
 
 int check_command(int argc, char** argv) {
   std::vector<std::string> operands;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (arg.size() > 1 && arg[0] == '-') return usage_error(("unknown option " + arg).c_str());
-    operands.push_back(arg);
-  }
-  if (operands.size() != 1) return usage_error("expected DIR");
+  int status = collect_operands(argc, argv, kUsage, 1, "expected DIR", operands);
+  if (status >= 0) return status;
   std::string dir = operands[0];
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   struct stat info;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "operands.h"
 #include "records/call_sign.h"
 #include "records/staged_file.h"
 
@@ -44,11 +45,6 @@ struct Entry {
   std::string text;
   std::size_t line_number;
 };
-
-int usage_error(const char* message) {
-  std::fprintf(stderr, "keldrun-admin whitepages: %s\n%s", message, kUsage);
-  return 2;
-}
 
 // Checks one line; on success fills `entry`, else returns the reason.
 std::string parse_line(const std::string& line, Entry& entry) {
@@ -113,18 +109,8 @@ bool white_pages_directory(const std::string& host_dir, std::string& dir, std::s
 
 int whitepages_command(int argc, char** argv) {
   std::vector<std::string> operands;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (arg.size() > 1 && arg[0] == '-') {
-      return usage_error(("unknown option " + arg).c_str());
-    }
-    operands.push_back(arg);
-  }
-  if (operands.size() != 2) return usage_error("expected INPUT and HOSTDIR");
+  int status = collect_operands(argc, argv, kUsage, 2, "expected INPUT and HOSTDIR", operands);
+  if (status >= 0) return status;
   const std::string& input_path = operands[0];
   std::string host_dir = operands[1];
   while (host_dir.size() > 1 && host_dir.back() == '/') host_dir.pop_back();
