@@ -12,6 +12,7 @@
 #include "generated_call.h"
 #include "menu/menu.h"
 #include "session/session_state.h"
+#include "text_columns.h"
 
 namespace keldrun {
 namespace {
@@ -29,18 +30,8 @@ std::string record_line(const Person& p) {
 }
 
 std::string city_list_line(const Person& p) {
-  char line[100];
-  const std::string call = (p.call + "      ").substr(0, 6);
-  const std::string name = "F Q " + p.last + " ";
-  int n = std::snprintf(line, sizeof line, "%6.6s  %1.1s  %-31.31s %-28.28s ", call.c_str(), "E",
-                        name.c_str(), p.street.c_str());
-  if (p.zip.size() == 6) {
-    std::snprintf(line + n - 1, sizeof line - (n - 1), "%3.3s %3.3s\n", p.zip.c_str(),
-                  p.zip.c_str() + 3);
-  } else {
-    std::snprintf(line + n, sizeof line - n, "%-5.5s\n", p.zip.c_str());
-  }
-  return line;
+  return testing::city_list_line(testing::column(p.call, 6), "E", "F Q " + p.last + " ", p.street,
+                                 p.zip);
 }
 
 class CitySearch : public testing::DoorTest {

@@ -13,6 +13,7 @@
 #include "generated_call.h"
 #include "menu/menu.h"
 #include "session/session_state.h"
+#include "text_columns.h"
 
 namespace keldrun {
 namespace {
@@ -39,11 +40,8 @@ std::string full_display(const Person& p) {
 }
 
 std::string name_list_line(const Person& p) {
-  char line[80];
-  const std::string name = p.first + " " + p.initial + " " + p.last + " ";
-  std::snprintf(line, sizeof line, "%6.6s  %1.1s  %-61.61s \n", compact(p.call).c_str(), "E",
-                name.c_str());
-  return line;
+  return testing::name_list_line(compact(p.call), "E",
+                                 p.first + " " + p.initial + " " + p.last + " ");
 }
 
 class FirstNameSearch : public testing::DoorTest {

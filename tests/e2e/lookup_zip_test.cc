@@ -12,6 +12,7 @@
 #include "generated_call.h"
 #include "menu/menu.h"
 #include "session/session_state.h"
+#include "text_columns.h"
 
 namespace keldrun {
 namespace {
@@ -29,12 +30,8 @@ std::string record_line(const Person& p) {
 }
 
 std::string zip_list_line(const Person& p) {
-  char line[100];
-  const std::string call = (p.call + "      ").substr(0, 6);
-  const std::string name = p.first + " Q " + p.last + " ";
-  std::snprintf(line, sizeof line, "%6.6s  %1.1s  %-26.26s %-23.23s %-16.16s\n", call.c_str(), "E",
-                name.c_str(), p.street.c_str(), p.city.c_str());
-  return line;
+  return testing::zip_list_line(testing::column(p.call, 6), "E", p.first + " Q " + p.last + " ",
+                                p.street, p.city);
 }
 
 class ZipSearch : public testing::DoorTest {

@@ -17,7 +17,37 @@ using testing::DoorFixture;
 using testing::state_file_bytes;
 
 const std::string kBanner = "KELDRUN.EXE Version 0.01 (c) 2026 the KELDRUN authors \n";
-constexpr int16_t kPrompt[] = {3, 5, 7, 9, 11, 13, 15, 21, 23, 25, 17, 19};
+// The prompt each state prints when it is entered, as the catalogue's message list gives them.
+int prompt_message(int16_t menu_state) {
+  switch (menu_state) {
+    case MENU_MAIN:
+      return 3;
+    case MENU_CALLSIGN:
+      return 5;
+    case MENU_LAST_NAME:
+      return 7;
+    case MENU_LAST_NAME_MORE:
+      return 9;
+    case MENU_FIRST_NAME:
+      return 11;
+    case MENU_FIRST_NAME_MORE:
+      return 13;
+    case MENU_INITIAL:
+      return 15;
+    case MENU_STATE:
+      return 21;
+    case MENU_CITY:
+      return 23;
+    case MENU_CITY_MORE:
+      return 25;
+    case MENU_ZIP:
+      return 17;
+    case MENU_ZIP_MORE:
+      return 19;
+  }
+  ADD_FAILURE() << "no prompt for state " << menu_state;
+  return -1;
+}
 
 SessionState stored_state(int16_t menu_state) {
   SessionState state;
@@ -115,7 +145,7 @@ TEST_P(MenuTable, CellDoesWhatItSays) {
       written = false;
       break;
   }
-  if (written) out += msg(kPrompt[after.menu_state]);
+  if (written) out += msg(prompt_message(after.menu_state));
   EXPECT_EQ(result.out, out);
   EXPECT_EQ(result.status, status);
   EXPECT_EQ(door.state_bytes(), written ? state_file_bytes(after) : state_file_bytes(before));

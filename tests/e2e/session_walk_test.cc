@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "door_fixture.h"
+#include "text_columns.h"
 
 namespace keldrun {
 namespace {
@@ -46,23 +47,11 @@ std::string full_display(const Person& p, const std::string& white_pages) {
 }
 
 std::string zip_line(const Person& p) {
-  char line[100];
-  std::snprintf(line, sizeof line, "%6.6s  E  %-26.26s %-23.23s %-16.16s\n",
-                compact(p.call).c_str(), name_text(p).c_str(), p.street.c_str(), p.city.c_str());
-  return line;
+  return testing::zip_list_line(compact(p.call), "E", name_text(p), p.street, p.city);
 }
 
 std::string city_line(const Person& p) {
-  char line[100];
-  int n = std::snprintf(line, sizeof line, "%6.6s  E  %-31.31s %-28.28s ", compact(p.call).c_str(),
-                        name_text(p).c_str(), p.street.c_str());
-  if (p.zip.size() == 6) {
-    std::snprintf(line + n - 1, sizeof line - (n - 1), "%3.3s %3.3s\n", p.zip.c_str(),
-                  p.zip.c_str() + 3);
-  } else {
-    std::snprintf(line + n, sizeof line - n, "%-5.5s\n", p.zip.c_str());
-  }
-  return line;
+  return testing::city_list_line(compact(p.call), "E", name_text(p), p.street, p.zip);
 }
 
 // Distinct call signs for generated records: K1AAA, K1AAB, ...

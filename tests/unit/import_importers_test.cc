@@ -1,19 +1,17 @@
 // Tests of import-uls and import-ised on the synthetic fixture files of tests/data/import:
 // the join on the identifier, the record mapping, the cross-references and the row counts.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#ifdef KELDRUN_HAVE_LIBZIP
-#include <zip.h>
-#endif
-
-#include <gtest/gtest.h>
-
 #include "import/ised_import.h"
 #include "import/uls_import.h"
+#include "import/zip_archive.h"
+#include "stored_zip.h"
 
 namespace keldrun::tools {
 namespace {
@@ -172,26 +170,18 @@ TEST(ImportUls, MissingFileIsAnError) {
   EXPECT_FALSE(std::filesystem::exists(dir / "records.txt"));
 }
 
-#ifdef KELDRUN_HAVE_LIBZIP
 TEST(ImportUls, ReadsTheZipArchive) {
+  if (!zip_support_available()) GTEST_SKIP() << "this build reads no zip archives (no libzip)";
   ScratchDir dir;
-  std::string archive_path = dir / "l_amat.zip";
-  int code = 0;
-  zip_t* archive = zip_open(archive_path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-  ASSERT_NE(archive, nullptr);
-  std::vector<std::string> contents;
-  contents.reserve(3);
+  std::vector<std::pair<std::string, std::string>> entries;
   for (const char* name : {"HD.dat", "EN.dat", "AM.dat"}) {
-    contents.push_back(read_whole_file(import_fixture(std::string("uls/") + name)));
-    zip_source_t* source =
-        zip_source_buffer(archive, contents.back().data(), contents.back().size(), 0);
-    ASSERT_GE(zip_file_add(archive, name, source, ZIP_FL_OVERWRITE), 0);
+    entries.emplace_back(name, read_whole_file(import_fixture(std::string("uls/") + name)));
   }
-  ASSERT_EQ(zip_close(archive), 0);
+  const std::string archive_path = dir / "l_amat.zip";
+  write_whole_file(archive_path, testing::stored_zip(entries));
   run_uls(archive_path, dir / "records.txt");
   EXPECT_EQ(read_whole_file(dir / "records.txt"), kExpectedUlsRecords);
 }
-#endif
 
 TEST(ImportIsed, MapsTheFixture) {
   ScratchDir dir;

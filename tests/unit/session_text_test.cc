@@ -73,29 +73,57 @@ TEST(ConfigNames, FromProgramPathAndStripped) {
   EXPECT_STREQ(out, "V1.CFG");
 }
 
-TEST(StateLayout, FieldsAtTheirOffsets) {
+// Every field of the 98-byte record at its documented offset. The expected bytes are laid
+// out here by hand, field by field, not by the encoder under test.
+std::string expected_state_bytes() {
+  std::string bytes(kStateFileSize, '\0');
+  auto put = [&bytes](size_t offset, const std::string& field) {
+    ASSERT_LE(offset + field.size(), bytes.size());
+    bytes.replace(offset, field.size(), field);
+  };
+  put(0, std::string("\x0A\x00", 2));                  // menu_state 10
+  put(2, std::string("\x34\x12", 2));                  // reserved 0x1234
+  put(4, std::string("K1A0B1\0", 7));                  // zip_key
+  put(11, std::string("\xFE\xFF\xFF\xFF", 4));         // match_pos -2
+  put(15, std::string("\x02\x01\x00\x00", 4));         // list_pos 258
+  put(19, std::string("SMITHERSON-WELLINGTN\0", 21));  // last_name, 20 characters
+  put(40, std::string("Q\0", 2));                      // initial
+  put(42, std::string("BARTHOLOMEW\0", 12));           // first_name, 11 characters
+  put(54, std::string("TX\0", 3));                     // state_code
+  put(57, std::string("TXSAN ANTONIO DE LAS AGUAS CALIENTES ABC\0", 41));  // city_key, 40
+  return bytes;
+}
+
+TEST(StateLayout, EveryFieldAtItsOffset) {
   SessionState state;
   state.menu_state = 10;
+  state.reserved = 0x1234;
   std::strcpy(state.zip_key, "K1A0B1");
   state.match_pos = -2;
   state.list_pos = 258;
-  std::strcpy(state.last_name, "SMITH");
-  std::strcpy(state.city_key, "TXAUSTIN");
+  std::strcpy(state.last_name, "SMITHERSON-WELLINGTN");
+  std::strcpy(state.initial, "Q");
+  std::strcpy(state.first_name, "BARTHOLOMEW");
+  std::strcpy(state.state_code, "TX");
+  std::strcpy(state.city_key, "TXSAN ANTONIO DE LAS AGUAS CALIENTES ABC");
   unsigned char bytes[kStateFileSize];
   encode_session_state(state, bytes);
-  EXPECT_EQ(bytes[0], 10);
-  EXPECT_EQ(bytes[1], 0);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes + 4), 7), std::string("K1A0B1\0", 7));
-  EXPECT_EQ(bytes[11], 0xFE);
-  EXPECT_EQ(bytes[14], 0xFF);
-  const unsigned char list_pos[] = {0x02, 0x01, 0x00, 0x00};
-  EXPECT_EQ(std::memcmp(bytes + 15, list_pos, 4), 0);
-  EXPECT_STREQ(reinterpret_cast<char*>(bytes + 19), "SMITH");
-  EXPECT_STREQ(reinterpret_cast<char*>(bytes + 57), "TXAUSTIN");
-  SessionState back = decode_session_state(bytes);
-  EXPECT_EQ(back.match_pos, -2);
-  EXPECT_EQ(back.list_pos, 258);
-  EXPECT_STREQ(back.zip_key, "K1A0B1");
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), kStateFileSize), expected_state_bytes());
+}
+
+TEST(StateLayout, DecodesEveryFieldFromItsOffset) {
+  const std::string stored = expected_state_bytes();
+  SessionState state = decode_session_state(reinterpret_cast<const unsigned char*>(stored.data()));
+  EXPECT_EQ(state.menu_state, 10);
+  EXPECT_EQ(state.reserved, 0x1234);
+  EXPECT_STREQ(state.zip_key, "K1A0B1");
+  EXPECT_EQ(state.match_pos, -2);
+  EXPECT_EQ(state.list_pos, 258);
+  EXPECT_STREQ(state.last_name, "SMITHERSON-WELLINGTN");
+  EXPECT_STREQ(state.initial, "Q");
+  EXPECT_STREQ(state.first_name, "BARTHOLOMEW");
+  EXPECT_STREQ(state.state_code, "TX");
+  EXPECT_STREQ(state.city_key, "TXSAN ANTONIO DE LAS AGUAS CALIENTES ABC");
 }
 
 TEST(JoinToRoom, NeverCutsAPath) {
