@@ -6,6 +6,8 @@
 #include "display/record_display.h"
 #include "display/white_pages.h"
 #include "engine/database.h"
+#include "format/calendar.h"
+#include "format/record_layout.h"
 #include "platform/process.h"
 #include "session/catalogue.h"
 
@@ -13,14 +15,19 @@ namespace keldrun {
 
 namespace {
 
-constexpr int kFieldRoom = 81;  // 80 characters and a NUL
+using namespace format;
 
-constexpr int16_t kLabelFieldNine = 19;
-constexpr int16_t kLabelFirstPastDate = 13;
-constexpr int16_t kLabelSecondPastDate = 14;
-constexpr int16_t kLabelFutureDate = 15;
-constexpr int16_t kLabelFieldThirteen = 16;
-constexpr int16_t kLabelFieldFourteen = 17;
+constexpr int kFieldMax = static_cast<int>(kDisplayFieldLength);
+constexpr int kFieldRoom = kFieldMax + 1;
+
+constexpr int16_t kLabelCallHistory = 19;
+constexpr int16_t kLabelLicensed = 13;
+constexpr int16_t kLabelLastAction = 14;
+constexpr int16_t kLabelExpires = 15;
+constexpr int16_t kLabelRemarks = 16;
+constexpr int16_t kLabelSource = 17;
+constexpr int kCallSignMax = static_cast<int>(kCallSignLength);
+constexpr int kClassFieldMax = 6;  // the class line shows at most six characters
 
 // Field n of the line into the field buffer, emptied first so a missing field reads empty.
 const char* take_field(char (&field)[kFieldRoom], const char* line, int n, int max) {
@@ -31,7 +38,7 @@ const char* take_field(char (&field)[kFieldRoom], const char* line, int n, int m
 
 void print_optional_text(const char* line, int n, int16_t label) {
   char field[kFieldRoom];
-  if (take_field(field, line, n, 80)[0] == '\0') return;
+  if (take_field(field, line, n, kFieldMax)[0] == '\0') return;
   print_label(label);
   std::printf("%s\n", field);
 }
@@ -41,7 +48,7 @@ using YearExpansion = int16_t (*)(int16_t, int);
 void print_optional_date(const char* line, int n, int16_t label, YearExpansion expand,
                          int current_year) {
   char field[kFieldRoom];
-  if (take_field(field, line, n, 80)[0] == '\0') return;
+  if (take_field(field, line, n, kFieldMax)[0] == '\0') return;
   print_label(label);
   RecordDate date = parse_record_date(field);
   if (date.month > 12) {
@@ -61,29 +68,29 @@ void show_record(const char* line) {
 
 void show_record_in_year(const char* line, int current_year) {
   char field[kFieldRoom];
-  take_field(field, line, 0, 6);
+  take_field(field, line, kFieldCallSign, kCallSignMax);
   compact_call_sign(field);
   std::printf("\n%s   ", field);
-  std::printf("%s\n", take_field(field, line, 1, 6));
-  std::printf("%s ", take_field(field, line, 3, 80));
-  std::printf("%s ", take_field(field, line, 4, 80));
-  std::printf("%s\n", take_field(field, line, 2, 80));
-  std::printf("%s\n", take_field(field, line, 5, 80));
-  std::printf("%s, ", take_field(field, line, 6, 80));
-  std::printf("%s    ", take_field(field, line, 7, 80));
-  take_field(field, line, 8, 80);
+  std::printf("%s\n", take_field(field, line, kFieldClass, kClassFieldMax));
+  std::printf("%s ", take_field(field, line, kFieldFirstName, kFieldMax));
+  std::printf("%s ", take_field(field, line, kFieldInitial, kFieldMax));
+  std::printf("%s\n", take_field(field, line, kFieldLastName, kFieldMax));
+  std::printf("%s\n", take_field(field, line, kFieldStreet, kFieldMax));
+  std::printf("%s, ", take_field(field, line, kFieldCity, kFieldMax));
+  std::printf("%s    ", take_field(field, line, kFieldState, kFieldMax));
+  take_field(field, line, kFieldZip, kFieldMax);
   if (std::strlen(field) == 6) {
     std::printf("%3.3s %3.3s\n", field, field + 3);
   } else {
     std::printf("%s\n", field);
   }
-  print_optional_text(line, 9, kLabelFieldNine);
-  print_optional_date(line, 10, kLabelFirstPastDate, expand_year_backward, current_year);
-  print_optional_date(line, 12, kLabelSecondPastDate, expand_year_backward, current_year);
-  print_optional_date(line, 11, kLabelFutureDate, expand_year_forward, current_year);
-  print_optional_text(line, 13, kLabelFieldThirteen);
-  print_optional_text(line, 14, kLabelFieldFourteen);
-  take_field(field, line, 0, 6);
+  print_optional_text(line, kFieldCallHistory, kLabelCallHistory);
+  print_optional_date(line, kFieldLicensed, kLabelLicensed, expand_year_backward, current_year);
+  print_optional_date(line, kFieldLastAction, kLabelLastAction, expand_year_backward, current_year);
+  print_optional_date(line, kFieldExpires, kLabelExpires, expand_year_forward, current_year);
+  print_optional_text(line, kFieldRemarks, kLabelRemarks);
+  print_optional_text(line, kFieldSource, kLabelSource);
+  take_field(field, line, kFieldCallSign, kCallSignMax);
   compact_call_sign(field);
   print_white_pages_line(field);
 }

@@ -4,6 +4,7 @@
 
 #include "engine/database.h"
 #include "engine/search_window.h"
+#include "format/record_layout.h"
 
 namespace keldrun {
 
@@ -18,8 +19,7 @@ int sign_of(int value) {
 void callsign_in_search_order(const char* text, char (&ordered)[7]) {
   char plain[6] = {};
   for (int i = 0; i < 6 && text[i] != '\0'; ++i) plain[i] = text[i];
-  static constexpr int kOrder[6] = {2, 3, 4, 5, 0, 1};
-  for (int i = 0; i < 6; ++i) ordered[i] = plain[kOrder[i]];
+  for (int i = 0; i < 6; ++i) ordered[i] = plain[format::kCallSignOrder[i]];
   ordered[6] = '\0';
 }
 

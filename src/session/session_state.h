@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "format/state_layout.h"
+
 namespace keldrun {
 
 struct SessionState {
@@ -19,7 +21,14 @@ struct SessionState {
   char city_key[41] = {};
 };
 
-constexpr int kStateFileSize = 98;
+constexpr int kStateFileSize = static_cast<int>(format::kStateFileSize);
+
+static_assert(sizeof(SessionState::zip_key) == format::kStateZipKey.width);
+static_assert(sizeof(SessionState::last_name) == format::kStateLastName.width);
+static_assert(sizeof(SessionState::initial) == format::kStateInitial.width);
+static_assert(sizeof(SessionState::first_name) == format::kStateFirstName.width);
+static_assert(sizeof(SessionState::state_code) == format::kStateStateCode.width);
+static_assert(sizeof(SessionState::city_key) == format::kStateCityKey.width);
 
 // The record as the 98 bytes of the state file, and back.
 void encode_session_state(const SessionState& state, unsigned char bytes[kStateFileSize]);

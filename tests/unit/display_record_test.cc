@@ -10,6 +10,7 @@
 
 #include "display/record_display.h"
 #include "door_fixture.h"
+#include "format/calendar.h"
 #include "session/catalogue.h"
 #include "session/session_context.h"
 #include "stdout_capture.h"
@@ -104,30 +105,30 @@ TEST(RecordDates, DayNumbersBecomeMonthAndDay) {
   for (const Case& c : cases) {
     int16_t month = -1;
     int16_t day = -1;
-    date_from_day_number(c.year, c.day_number, month, day);
+    format::date_from_day_number(c.year, c.day_number, month, day);
     EXPECT_EQ(month, c.month) << c.year << "/" << c.day_number;
     EXPECT_EQ(day, c.day) << c.year << "/" << c.day_number;
   }
-  RecordDate date = parse_record_date("60032");
+  format::RecordDate date = format::parse_record_date("60032");
   EXPECT_EQ(date.year, 60);
   EXPECT_EQ(date.month, 2);
   EXPECT_EQ(date.day, 1);
-  date = parse_record_date(" 6 59x");  // blanks skipped, digits up to the first other byte
+  date = format::parse_record_date(" 6 59x");  // blanks skipped, digits up to the first other byte
   EXPECT_EQ(date.year, 6);
   EXPECT_EQ(date.month, 2);
   EXPECT_EQ(date.day, 28);
-  date = parse_record_date("9");
+  date = format::parse_record_date("9");
   EXPECT_EQ(date.year, 9);
   EXPECT_EQ(date.month, 1);
   EXPECT_EQ(date.day, 0);
 }
 
 TEST(RecordDates, LeapYearsAndYearExpansion) {
-  EXPECT_TRUE(is_leap_year(0));
-  EXPECT_TRUE(is_leap_year(96));
-  EXPECT_FALSE(is_leap_year(94));
-  EXPECT_FALSE(is_leap_year(1900));
-  EXPECT_TRUE(is_leap_year(2000));
+  EXPECT_TRUE(format::is_leap_year(0));
+  EXPECT_TRUE(format::is_leap_year(96));
+  EXPECT_FALSE(format::is_leap_year(94));
+  EXPECT_FALSE(format::is_leap_year(1900));
+  EXPECT_TRUE(format::is_leap_year(2000));
   struct Case {
     int current_year;
     int16_t yy;
@@ -139,8 +140,10 @@ TEST(RecordDates, LeapYearsAndYearExpansion) {
       {2025, 25, 2025, 2025}, {2025, 30, 1930, 2030}, {2000, 0, 2000, 2000},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(expand_year_backward(c.yy, c.current_year), c.backward) << c.current_year << c.yy;
-    EXPECT_EQ(expand_year_forward(c.yy, c.current_year), c.forward) << c.current_year << c.yy;
+    EXPECT_EQ(format::expand_year_backward(c.yy, c.current_year), c.backward)
+        << c.current_year << c.yy;
+    EXPECT_EQ(format::expand_year_forward(c.yy, c.current_year), c.forward)
+        << c.current_year << c.yy;
   }
 }
 

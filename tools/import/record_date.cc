@@ -1,7 +1,7 @@
 // Conversion of mm/dd/yyyy dates to the record line's YYDDD form (see record_date.h).
 #include "import/record_date.h"
 
-#include <cstdio>
+#include "format/calendar.h"
 
 namespace keldrun::tools {
 namespace {
@@ -16,10 +16,6 @@ bool read_number(std::string_view text, int& value) {
   return true;
 }
 
-bool real_leap_year(int year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
 }  // namespace
 
 std::string record_date(std::string_view text, DateReading reading, int current_year) {
@@ -31,9 +27,11 @@ std::string record_date(std::string_view text, DateReading reading, int current_
       !read_number(text.substr(6, 4), year)) {
     return "";
   }
-  static const int kLengths[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month < 1 || month > 12 || day < 1) return "";
-  int length = kLengths[month] + (month == 2 && real_leap_year(year) ? 1 : 0);
+  // The filed date is checked in the real calendar; its day number is then counted in the
+  // door's, which reads it back.
+  int length =
+      format::kMonthLengths[month] + (month == 2 && format::is_calendar_leap_year(year) ? 1 : 0);
   if (day > length) return "";
   if (reading == DateReading::kPast && (year > current_year || year < current_year - 99)) {
     return "";
@@ -41,12 +39,7 @@ std::string record_date(std::string_view text, DateReading reading, int current_
   if (reading == DateReading::kFuture && (year < current_year || year > current_year + 99)) {
     return "";
   }
-  bool door_leap = (year % 100) % 4 == 0;
-  int day_number = day;
-  for (int m = 1; m < month; ++m) day_number += kLengths[m] + (m == 2 && door_leap ? 1 : 0);
-  char out[8];
-  std::snprintf(out, sizeof out, "%02d%03d", year % 100, day_number);
-  return out;
+  return format::date_code(year, format::day_number_in_door_calendar(year, month, day));
 }
 
 }  // namespace keldrun::tools

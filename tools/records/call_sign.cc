@@ -1,6 +1,8 @@
 // Call-sign layout, typed form and sort order (see call_sign.h).
 #include "records/call_sign.h"
 
+#include "format/record_layout.h"
+
 namespace keldrun::tools::records {
 
 namespace {
@@ -74,8 +76,7 @@ std::string compact_call_sign(const char layout[kCallSignLength]) {
 }
 
 void call_sign_order_bytes(const char layout[kCallSignLength], char out[kCallSignLength]) {
-  static const int kOrder[kCallSignLength] = {2, 3, 4, 5, 0, 1};
-  for (std::size_t i = 0; i < kCallSignLength; ++i) out[i] = layout[kOrder[i]];
+  for (std::size_t i = 0; i < kCallSignLength; ++i) out[i] = layout[format::kCallSignOrder[i]];
 }
 
 }  // namespace keldrun::tools::records

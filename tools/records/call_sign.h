@@ -7,9 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "format/record_layout.h"
+
 namespace keldrun::tools::records {
 
-constexpr std::size_t kCallSignLength = 6;
+using format::kCallSignLength;
 
 // Reads `text` as a call sign and fills `layout` (six characters, no NUL) with the stored form.
 // Accepted: the typed form (one or two letters, one digit, one to three letters, nothing else)

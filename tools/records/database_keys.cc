@@ -63,18 +63,15 @@ void copy_padded(unsigned char* out, std::size_t room, std::string_view text, ch
 }  // namespace
 
 const char* database_file_name(DatabaseId database) {
-  static const char* const kNames[] = {"tarvo1.dat", "tarvo2.dat", "tarvo3.dat", "tarvo4.dat"};
-  return kNames[static_cast<int>(database)];
+  return format::database_format(database).text_file;
 }
 
 const char* index_file_name(DatabaseId database) {
-  static const char* const kNames[] = {"tarvo1x.dat", "tarvo2x.dat", "tarvo3x.dat", "tarvo4x.dat"};
-  return kNames[static_cast<int>(database)];
+  return format::database_format(database).index_file;
 }
 
 const char* database_title(DatabaseId database) {
-  static const char* const kTitles[] = {"call-sign", "name", "ZIP", "city"};
-  return kTitles[static_cast<int>(database)];
+  return format::database_format(database).title;
 }
 
 std::size_t search_order_key(DatabaseId database, const RecordFields& fields, char* out) {
@@ -104,13 +101,11 @@ std::size_t sort_key(DatabaseId database, const RecordFields& f, char* out) {
 }
 
 std::size_t index_entry_size(DatabaseId database) {
-  static const std::size_t kSizes[] = {4, 11, 6, 8};
-  return kSizes[static_cast<int>(database)];
+  return format::database_format(database).index_entry_size;
 }
 
 std::size_t index_compared_length(DatabaseId database) {
-  return database == DatabaseId::kName ? index_entry_size(database) - 1
-                                       : index_entry_size(database);
+  return format::database_format(database).index_compared;
 }
 
 void index_entry_form(DatabaseId database, const RecordFields& f, unsigned char* out) {

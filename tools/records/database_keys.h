@@ -14,20 +14,20 @@
 #include <cstddef>
 #include <string_view>
 
+#include "format/database_table.h"
 #include "records/record_fields.h"
 
 namespace keldrun::tools::records {
 
-enum class DatabaseId { kCallsign = 0, kName = 1, kZip = 2, kCity = 3 };
-constexpr int kDatabaseCount = 4;
-constexpr DatabaseId kAllDatabases[kDatabaseCount] = {DatabaseId::kCallsign, DatabaseId::kName,
-                                                      DatabaseId::kZip, DatabaseId::kCity};
+using DatabaseId = format::Database;
+using format::kAllDatabases;
+using format::kDatabaseCount;
 
 const char* database_file_name(DatabaseId database);  // "tarvo1.dat" to "tarvo4.dat"
 const char* index_file_name(DatabaseId database);     // "tarvo1x.dat" to "tarvo4x.dat"
 const char* database_title(DatabaseId database);      // "call-sign", "name", "ZIP", "city"
 inline int database_number(DatabaseId database) {
-  return static_cast<int>(database) + 1;
+  return format::database_format(database).number;
 }
 
 // Room that any key below needs: a stored line is at most 253 characters.
@@ -47,7 +47,7 @@ std::size_t search_order_key(DatabaseId database, const RecordFields& fields, ch
 //             the first name (NUL when empty), one byte never compared (NUL)   (compared 10)
 //   ZIP:       6 bytes, the first 6 characters of field 8, NUL-padded          (compared 6)
 //   city:      8 bytes, the first 8 characters of state and city, NUL-padded   (compared 8)
-constexpr std::size_t kLongestIndexEntry = 11;
+using format::kLongestIndexEntry;
 std::size_t index_entry_size(DatabaseId database);
 std::size_t index_compared_length(DatabaseId database);
 

@@ -8,54 +8,13 @@ namespace keldrun::tools::records {
 
 namespace {
 
-void put16(unsigned char* out, uint16_t value) {
-  out[0] = static_cast<unsigned char>(value & 0xFF);
-  out[1] = static_cast<unsigned char>(value >> 8);
-}
-
-void put32(unsigned char* out, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>((value >> (8 * i)) & 0xFF);
-}
-
-uint16_t get16(const unsigned char* in) {
-  return static_cast<uint16_t>(in[0] | (in[1] << 8));
-}
-
-uint32_t get32(const unsigned char* in) {
-  return static_cast<uint32_t>(in[0]) | (static_cast<uint32_t>(in[1]) << 8) |
-         (static_cast<uint32_t>(in[2]) << 16) | (static_cast<uint32_t>(in[3]) << 24);
-}
-
 constexpr uint32_t kDefaultBlockSize = 4096;
 constexpr uint32_t kBlockSizeStep = 512;
 
 }  // namespace
 
-void encode_index_header(const IndexFileHeader& header, unsigned char out[kIndexHeaderSize]) {
-  out[0] = header.mark[0];
-  out[1] = header.mark[1];
-  put16(out + 2, header.entry_size);
-  put16(out + 4, static_cast<uint16_t>(header.entry_count));
-  put32(out + 6, header.database_length);
-  put16(out + 10, header.block_size);
-  put16(out + 12, header.format_version);
-}
-
-IndexFileHeader decode_index_header(const unsigned char in[kIndexHeaderSize]) {
-  IndexFileHeader header;
-  header.mark[0] = in[0];
-  header.mark[1] = in[1];
-  header.entry_size = get16(in + 2);
-  header.entry_count = static_cast<int16_t>(get16(in + 4));
-  header.database_length = get32(in + 6);
-  header.block_size = get16(in + 10);
-  header.format_version = get16(in + 12);
-  return header;
-}
-
 bool has_index_mark(const IndexFileHeader& header, DatabaseId database) {
-  return header.mark[0] == 'K' && header.mark[1] == '0' + database_number(database) &&
-         header.format_version == kIndexFormatVersion;
+  return format::has_index_mark(header, database_number(database));
 }
 
 uint64_t block_count(uint64_t database_length, uint32_t block_size) {

@@ -2,10 +2,7 @@
 // and one entry per block of the database, chosen so that the door's index search, window
 // set-up, bisection and scan find every line by its own key.
 //
-// Header: 0 "K" and the database digit ("1" to "4"), 2 entry_size, 4 entry_count (signed),
-// 6 the database file's length in bytes (unsigned 32-bit), 10 block_size, 12 format version 1.
-// The door reads entry_size, entry_count and block_size only; the mark, length and version
-// let the checker tell an index that does not belong to its database.
+// The header's bytes are laid out in format/index_header.h.
 //
 // Entries: block n is the text from byte n * block_size on. The door's search ends in the
 // block of the last entry strictly below the key, and its window starts at the first line that
@@ -20,26 +17,18 @@
 #include <cstdint>
 #include <vector>
 
+#include "format/index_header.h"
 #include "records/database_keys.h"
 
 namespace keldrun::tools::records {
 
-constexpr std::size_t kIndexHeaderSize = 14;
-constexpr uint16_t kIndexFormatVersion = 1;
-constexpr int32_t kMaxEntryCount = 32767;
-constexpr uint32_t kMaxBlockSize = 65535;
-
-struct IndexFileHeader {
-  unsigned char mark[2] = {0, 0};
-  uint16_t entry_size = 0;
-  int16_t entry_count = 0;
-  uint32_t database_length = 0;
-  uint16_t block_size = 0;
-  uint16_t format_version = 0;
-};
-
-void encode_index_header(const IndexFileHeader& header, unsigned char out[kIndexHeaderSize]);
-IndexFileHeader decode_index_header(const unsigned char in[kIndexHeaderSize]);
+using format::decode_index_header;
+using format::encode_index_header;
+using format::IndexFileHeader;
+using format::kIndexFormatVersion;
+using format::kIndexHeaderSize;
+using format::kMaxBlockSize;
+constexpr int32_t kMaxEntryCount = format::kMaxIndexEntryCount;
 // True when the header carries the mark of `database`'s index and the format version.
 bool has_index_mark(const IndexFileHeader& header, DatabaseId database);
 

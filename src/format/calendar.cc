@@ -1,12 +1,11 @@
-// Stored dates of the full display: a two-digit year and a day of the year, turned into a
-// month and a day, and the two-digit year expanded around the current year.
-#include "display/record_display.h"
+// The record dates' calendar (see calendar.h).
+#include "format/calendar.h"
 
-namespace keldrun {
+#include <cstdio>
+
+namespace keldrun::format {
 
 namespace {
-
-constexpr int16_t MONTH_LENGTHS[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
 // At most `width` characters of `text` read as a decimal number: leading blanks skipped,
 // reading stops at the first character that is not a digit or at the end of the part.
@@ -28,6 +27,10 @@ int bounded_length(const char* text, int limit) {
   return n;
 }
 
+int february_length(int16_t two_digit_year) {
+  return kMonthLengths[2] + (is_leap_year(two_digit_year) ? 1 : 0);
+}
+
 }  // namespace
 
 RecordDate parse_record_date(const char* field) {
@@ -47,13 +50,13 @@ void date_from_day_number(int16_t year, uint16_t day_number, int16_t& month, int
   month = 1;
   day = 0;
   int rest = day_number;
-  if (rest <= MONTH_LENGTHS[1]) {
+  if (rest <= kMonthLengths[1]) {
     day = static_cast<int16_t>(rest);
     return;
   }
-  rest -= MONTH_LENGTHS[1];
+  rest -= kMonthLengths[1];
   month = 2;
-  int february = MONTH_LENGTHS[2] + (is_leap_year(year) ? 1 : 0);
+  int february = february_length(year);
   if (rest <= february) {
     day = static_cast<int16_t>(rest);
     return;
@@ -61,11 +64,11 @@ void date_from_day_number(int16_t year, uint16_t day_number, int16_t& month, int
   rest -= february;
   month = 3;
   for (int m = 3; m <= 12; ++m) {
-    if (rest <= MONTH_LENGTHS[m]) {
+    if (rest <= kMonthLengths[m]) {
       day = static_cast<int16_t>(rest);
       return;
     }
-    rest -= MONTH_LENGTHS[m];
+    rest -= kMonthLengths[m];
     month = static_cast<int16_t>(m + 1);
   }
   // Past the last day of the year: month 13, day 0.
@@ -73,6 +76,10 @@ void date_from_day_number(int16_t year, uint16_t day_number, int16_t& month, int
 
 bool is_leap_year(int16_t year) {
   return year % 400 == 0 || (year % 4 == 0 && year % 100 != 0);
+}
+
+bool is_calendar_leap_year(int year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
 int16_t expand_year_backward(int16_t yy, int current_year) {
@@ -89,4 +96,30 @@ int16_t expand_year_forward(int16_t yy, int current_year) {
   return static_cast<int16_t>(base * 100 + yy);
 }
 
-}  // namespace keldrun
+int day_number_in_door_calendar(int year, int month, int day) {
+  const auto two_digit = static_cast<int16_t>(year % 100);
+  int day_number = day;
+  for (int m = 1; m < month; ++m) {
+    day_number += m == 2 ? february_length(two_digit) : kMonthLengths[m];
+  }
+  return day_number;
+}
+
+std::string date_code(int year, int day_number) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d%03d", year % 100, day_number % 1000);
+  return text;
+}
+
+bool is_valid_date_code(std::string_view text) {
+  if (text.size() != static_cast<size_t>(kDateCodeLength)) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  const auto two_digit = static_cast<int16_t>((text[0] - '0') * 10 + (text[1] - '0'));
+  const int day_number = (text[2] - '0') * 100 + (text[3] - '0') * 10 + (text[4] - '0');
+  const int year_length = 337 + february_length(two_digit);
+  return day_number >= 1 && day_number <= year_length;
+}
+
+}  // namespace keldrun::format

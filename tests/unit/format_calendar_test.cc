@@ -1,0 +1,44 @@
+// The record dates' calendar as the tools write it: day numbers counted in the door's
+// calendar, the five-character codes, and which codes name a real day.
+#include <gtest/gtest.h>
+
+#include "format/calendar.h"
+
+namespace keldrun {
+namespace {
+
+TEST(DateCodes, DayNumbersInTheDoorCalendar) {
+  struct {
+    int year, month, day, day_number;
+  } cases[] = {
+      {2026, 1, 1, 1},     {2026, 2, 28, 59},   {2026, 3, 1, 60}, {2024, 3, 1, 61},
+      {2026, 12, 31, 365}, {2024, 12, 31, 366}, {1900, 3, 1, 61},  // not a leap year, but the door
+                                                                   // counts 00 as one
+      {2100, 12, 31, 366},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(format::day_number_in_door_calendar(c.year, c.month, c.day), c.day_number)
+        << c.year << "-" << c.month << "-" << c.day;
+  }
+}
+
+TEST(DateCodes, FiveCharacters) {
+  EXPECT_EQ(format::date_code(2026, 1), "26001");
+  EXPECT_EQ(format::date_code(1999, 365), "99365");
+  EXPECT_EQ(format::date_code(2000, 60), "00060");
+}
+
+TEST(DateCodes, ValidOnlyForARealDayNumber) {
+  struct {
+    const char* text;
+    bool valid;
+  } cases[] = {
+      {"26001", true},  {"26365", true},  {"24366", true}, {"00366", true},
+      {"26366", false}, {"26000", false}, {"2601", false}, {"260011", false},
+      {"2a001", false}, {" 6001", false}, {"", false},     {"99999", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(format::is_valid_date_code(c.text), c.valid) << c.text;
+}
+
+}  // namespace
+}  // namespace keldrun
