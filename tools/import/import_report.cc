@@ -47,7 +47,8 @@ std::string FileCounts::summary(const std::vector<RowReason>& shown) const {
     if (!listed && by_reason[n] == 0) continue;
     text += separator;
     text += row_reason_name(reason);
-    text += " " + std::to_string(by_reason[n]);
+    text += ' ';
+    text += std::to_string(by_reason[n]);
     separator = ", ";
   }
   return text;
