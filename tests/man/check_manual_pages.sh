@@ -38,9 +38,9 @@ done
 grep -qx "CONFIGURATION" "$work/keldrun.txt" || fail "keldrun(8) has no CONFIGURATION section"
 
 # The subcommands keldrun-admin lists: the first word of each indented line after
-# "subcommands:".
+# "subcommands:" (in either case).
 "$admin" --help >"$work/help.txt" 2>&1 || fail "keldrun-admin --help failed"
-mapfile -t subcommands < <(sed -n '/^subcommands:/,$p' "$work/help.txt" |
+mapfile -t subcommands < <(sed -n '/^subcommands:/I,$p' "$work/help.txt" |
   sed -n 's/^  \([a-z][a-z0-9-]*\)\( .*\)\{0,1\}$/\1/p')
 [ ${#subcommands[@]} -ge 7 ] || fail "keldrun-admin --help lists ${#subcommands[@]} subcommands"
 
