@@ -12,6 +12,9 @@ keldrun_missing_packages() {
   [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
   [ -f /usr/include/zip.h ] || missing+=(libzip-dev)
   [ -f /usr/lib/x86_64-linux-gnu/libc.a ] || [ -f /usr/lib/libc.a ] || missing+=(libc6-dev)
+  # The manual-page test renders the pages with man -l.
+  command -v man >/dev/null || missing+=(man-db)
+  command -v groff >/dev/null || missing+=(groff-base)
   [ ${#missing[@]} -eq 0 ] || printf '%s\n' "${missing[@]}"
 }
 

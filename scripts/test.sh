@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Builds KELDRUN and runs every test. With --sanitize, the same under AddressSanitizer and
-# UndefinedBehaviorSanitizer in build-asan/.
+# Builds KELDRUN and runs every test, with compiler warnings fatal. With --sanitize, the same
+# under AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
 
 build_dir=build
-cmake_args=()
+cmake_args=(-DKELDRUN_WERROR=ON)
 if [ "${1:-}" = "--sanitize" ]; then
   build_dir=build-asan
   cmake_args+=(-DKELDRUN_SANITIZE=ON)

@@ -61,4 +61,11 @@ int current_year() {
   return parts.tm_year + 1900;
 }
 
+CalendarDay current_day() {
+  std::time_t now = std::time(nullptr);
+  std::tm parts;
+  if (localtime_r(&now, &parts) == nullptr) return {1970, 1};
+  return {parts.tm_year + 1900, parts.tm_yday + 1};
+}
+
 }  // namespace keldrun::platform

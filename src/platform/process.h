@@ -31,4 +31,11 @@ constexpr char kDirectorySeparator = '/';
 // The current year of the system clock (for example 2026).
 int current_year();
 
+// Today's date in local time: the year and the day of the year, 1 for 1 January.
+struct CalendarDay {
+  int year;
+  int day_of_year;
+};
+CalendarDay current_day();
+
 }  // namespace keldrun::platform

@@ -55,7 +55,7 @@ std::string generated_records(int count) {
                                     : kLast[next(9)];
     char zip[8];
     std::snprintf(zip, sizeof zip, "%05u", next(300) * 7);
-    std::string line = (next(10) == 0 ? std::string("w") + call.substr(1) : call) + "|E|" + last +
+    std::string line = (next(10) == 0 ? std::string("w").append(call, 1) : call) + "|E|" + last +
                        "|" + kFirst[next(5)] + "|Q|" + std::to_string(next(9999)) + " ELM ST|" +
                        kCities[next(5)] + "|" + kStates[next(3)] + "|" +
                        (next(8) == 0 ? "k1a0b1" : zip) + "|note|60032|96150|93150||";

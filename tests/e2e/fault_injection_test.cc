@@ -288,7 +288,7 @@ bool is_fixed_text_report(const std::string& out) {
 std::string prompt_of(int16_t menu_state) {
   static const int kPrompts[] = {3, 5, 7, 9, 11, 13, 15, 21, 23, 25, 17, 19};
   if (menu_state < MENU_MAIN || menu_state > MENU_ZIP_MORE) return "(no state)";
-  return "<" + std::to_string(kPrompts[menu_state]) + ">\n";
+  return std::string("<").append(std::to_string(kPrompts[menu_state])) + ">\n";
 }
 
 int16_t stored_menu_state(const std::string& bytes) {

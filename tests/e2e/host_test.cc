@@ -17,7 +17,7 @@ void install_door(const DoorFixture& door) {
 }
 
 std::string msg(int n) {
-  return "<" + std::to_string(n) + ">\n";
+  return std::string("<").append(std::to_string(n)) + ">\n";
 }
 const std::string kWelcome = "KELDRUN.EXE Version 0.01\n\n" + msg(2) + msg(3);
 

@@ -115,7 +115,7 @@ std::string session_script(int n, const Pools& pools) {
         line = "A";
         break;
     }
-    if (ends_a_session(line)) line = "A";
+    if (ends_a_session(line)) line.assign(1, 'A');
     script += line + "\n";
   }
   return script;

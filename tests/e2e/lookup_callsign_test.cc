@@ -33,8 +33,9 @@ std::string compact(const std::string& call) {
 
 std::string full_display(const Person& p, const std::string& white_pages = "<37>\n") {
   std::string zip = p.zip.size() == 6 ? p.zip.substr(0, 3) + " " + p.zip.substr(3) : p.zip;
-  return "\n" + compact(p.call) + "   " + p.cls + "\n" + p.first + " " + p.initial + " " + p.last +
-         "\n" + p.street + "\n" + p.city + ", " + p.state + "    " + zip + "\n" + white_pages;
+  return std::string("\n").append(compact(p.call)) + "   " + p.cls + "\n" + p.first + " " +
+         p.initial + " " + p.last + "\n" + p.street + "\n" + p.city + ", " + p.state + "    " +
+         zip + "\n" + white_pages;
 }
 
 class CallsignLookup : public testing::DoorTest {

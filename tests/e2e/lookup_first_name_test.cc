@@ -35,8 +35,8 @@ std::string compact(const std::string& call) {
 }
 
 std::string full_display(const Person& p) {
-  return "\n" + compact(p.call) + "   E\n" + p.first + " " + p.initial + " " + p.last + "\n" +
-         p.street + "\nTOWN, ST    12345\n<37>\n";
+  return std::string("\n").append(compact(p.call)) + "   E\n" + p.first + " " + p.initial + " " +
+         p.last + "\n" + p.street + "\nTOWN, ST    12345\n<37>\n";
 }
 
 std::string name_list_line(const Person& p) {

@@ -64,7 +64,7 @@ SessionState stored_state(int16_t menu_state) {
 }
 
 std::string msg(int n) {
-  return "<" + std::to_string(n) + ">\n";
+  return std::string("<").append(std::to_string(n)) + ">\n";
 }
 
 enum class Expect {

@@ -18,7 +18,7 @@ using testing::DoorFixture;
 using testing::run_program;
 
 std::string msg(int n) {
-  return "<" + std::to_string(n) + ">\n";
+  return std::string("<").append(std::to_string(n)) + ">\n";
 }
 const std::string kFresh(98, '\0');
 const std::string kWelcome = "KELDRUN.EXE Version 0.01\n\n" + msg(2) + msg(3);
@@ -218,7 +218,7 @@ TEST(ProgramConfig, UnmappedDriveCannotBeOpened) {
 // A catalogue whose welcome shows every macro.
 std::string macro_catalogue() {
   std::string text;
-  for (int n = 1; n <= 19; ++n) text += "L" + std::to_string(n) + "\r\n";
+  for (int n = 1; n <= 19; ++n) text.append("L").append(std::to_string(n)).append("\r\n");
   text += ";\r\n[$c|$I|$U|$V|$O|$$|$C|$i|$W|$\r\njoined]\r\n\r\nafter empty line\r\n";
   for (int n = 3; n <= 38; ++n) text += "#\r\n<" + std::to_string(n) + ">\r\n";
   return text;

@@ -41,9 +41,9 @@ std::string name_text(const Person& p) {
 }
 
 std::string full_display(const Person& p, const std::string& white_pages) {
-  return "\n" + compact(p.call) + "   E\n" + p.first + " " + p.initial + " " + p.last + "\n" +
-         p.street + "\n" + p.city + ", " + p.state + "    " + display_zip(p.zip) + "\n" +
-         white_pages;
+  return std::string("\n").append(compact(p.call)) + "   E\n" + p.first + " " + p.initial + " " +
+         p.last + "\n" + p.street + "\n" + p.city + ", " + p.state + "    " + display_zip(p.zip) +
+         "\n" + white_pages;
 }
 
 std::string zip_line(const Person& p) {
@@ -77,12 +77,13 @@ TEST(SessionWalk, WalksTheWholeMenuTree) {
   std::vector<Person> zip_people, postal_people;
   int n = 0;
   for (int i = 0; i < 6; ++i) {
-    zip_people.push_back({generated_call(n++), lasts[i % lasts.size()], "Z" + std::to_string(i), "",
+    zip_people.push_back({generated_call(n++), lasts[i % lasts.size()],
+                          std::string("Z").append(std::to_string(i)), "",
                           std::to_string(100 + i) + " CONGRESS AVE", "AUSTIN", "TX", "78701"});
   }
   for (int i = 0; i < 5; ++i) {
-    postal_people.push_back({generated_call(n++), "P" + std::to_string(i), "ANNE", "",
-                             "1 WELLINGTON", "OTTAWA", "ON", "K1A0B1"});
+    postal_people.push_back({generated_call(n++), std::string("P").append(std::to_string(i)),
+                             "ANNE", "", "1 WELLINGTON", "OTTAWA", "ON", "K1A0B1"});
   }
   people.insert(people.end(), zip_people.begin(), zip_people.end());
   people.insert(people.end(), postal_people.begin(), postal_people.end());
@@ -112,7 +113,8 @@ TEST(SessionWalk, WalksTheWholeMenuTree) {
   const std::vector<Step> steps = {
       {"C", "<5>\n"},
       {"w1aw", full_display(aw, "L18 ARRL headquarters\n") + "<5>\n"},
-      {"WA1XYZ", "<31>\n" + full_display(aw, "L18 ARRL headquarters\n") + "<5>\n"},
+      {"WA1XYZ",
+       std::string("<31>\n").append(full_display(aw, "L18 ARRL headquarters\n")) + "<5>\n"},
       {"N", "<7>\n"},
       {"doe", "<11>\n"},
       {"jane", "<15>\n"},

@@ -47,7 +47,10 @@ std::string FileCounts::summary(const std::vector<RowReason>& shown) const {
     if (!listed && by_reason[n] == 0) continue;
     text += separator;
     text += row_reason_name(reason);
-    text += " " + std::to_string(by_reason[n]);
+    // Appended piece by piece: GCC 12 at -O3 reports a false -Wrestrict overlap inside
+    // libstdc++ for `"literal" + std::string&&`.
+    text += ' ';
+    text += std::to_string(by_reason[n]);
     separator = ", ";
   }
   return text;

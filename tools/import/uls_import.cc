@@ -403,7 +403,7 @@ void UlsImporter::read_entity(const DatRecord& record, const std::string& file,
   std::string call = from_call_text(licence->call);
   out.field[0] = call;
   if (club) {
-    out.field[1] = "C";
+    out.field[1].assign(1, 'C');  // not `= "C"`: GCC 12 at -O3 warns falsely (-Wrestrict)
   } else if (licence->operator_class != 0) {
     out.field[1] = std::string(1, licence->operator_class);
   }

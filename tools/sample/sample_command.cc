@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 
 #include "commands.h"
+#include "platform/process.h"
 #include "sample/sample_generator.h"
 
 namespace keldrun::tools {
@@ -54,13 +54,6 @@ bool make_directories(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-int this_year() {
-  std::time_t now = std::time(nullptr);
-  std::tm parts;
-  if (localtime_r(&now, &parts) == nullptr) return 2026;
-  return parts.tm_year + 1900;
-}
-
 class OutputFile {
  public:
   explicit OutputFile(const std::string& path)
@@ -95,7 +88,7 @@ class OutputFile {
 }  // namespace
 
 int sample_command(int argc, char** argv) {
-  long long records = -1, seed = 1, year = this_year();
+  long long records = -1, seed = 1, year = 0;  // year 0: not given
   const char* out_dir = nullptr;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
@@ -152,7 +145,14 @@ int sample_command(int argc, char** argv) {
     }
   }
 
-  sample::SampleGenerator generator(static_cast<uint64_t>(seed), static_cast<int>(year));
+  // Dates made for this year stop at today; dates made for a given year may take all of it,
+  // so that a seed and a year always give the same files.
+  platform::CalendarDay today = platform::current_day();
+  int last_past_day =
+      year == 0 ? today.day_of_year : sample::days_in_record_year(static_cast<int>(year));
+  if (year == 0) year = today.year;
+  sample::SampleGenerator generator(static_cast<uint64_t>(seed), static_cast<int>(year),
+                                    last_past_day);
   long long cross_references = 0, white_pages = 0;
   for (long long n = 0; n < records; ++n) {
     sample::SampleStation station = generator.next();

@@ -61,10 +61,6 @@ std::string title_case(const std::string& text) {
   return out;
 }
 
-int days_in_year(int year) {
-  return is_record_leap_year(year) ? 366 : 365;
-}
-
 WeightedPick pick_from(const WeightedName* names, int count) {
   WeightedPick pick;
   for (int i = 0; i < count; ++i) pick.add(names[i].weight);
@@ -78,6 +74,10 @@ bool is_record_leap_year(int year) {
   // except for 2100, which the sample never reaches as a stored year of a past date.
   int yy = year % 100;
   return yy % 4 == 0;
+}
+
+int days_in_record_year(int year) {
+  return is_record_leap_year(year) ? 366 : 365;
 }
 
 std::string record_date(int year, int day_of_year) {
@@ -117,7 +117,13 @@ bool CallSignSet::insert(const std::string& call) {
   return true;
 }
 
-SampleGenerator::SampleGenerator(uint64_t seed, int year) : random_(seed), year_(year) {
+SampleGenerator::SampleGenerator(uint64_t seed, int year)
+    : SampleGenerator(seed, year, days_in_record_year(year)) {}
+
+SampleGenerator::SampleGenerator(uint64_t seed, int year, int last_past_day)
+    : random_(seed),
+      year_(year),
+      last_past_day_(std::clamp(last_past_day, 1, days_in_record_year(year))) {
   // ZIP codes: each city takes the next free codes of its three-digit area, so that a ZIP
   // code belongs to one city only, also where two cities share an area.
   std::map<std::string, int> next_zip_of_area;
@@ -410,13 +416,18 @@ SampleStation SampleGenerator::next() {
   // The licence: first granted, last renewed or changed, expiring ten years after that.
   double u = random_.unit();
   int licensed = year_ - static_cast<int>(56.0 * std::pow(u, 1.7));
-  int licensed_day = random_.between(1, days_in_year(licensed));
+  // Neither past date may lie after the last day allowed in the current year (today, when
+  // the dates are made for this year).
+  auto last_day_of = [this](int year) {
+    return year == year_ ? last_past_day_ : days_in_record_year(year);
+  };
+  int licensed_day = random_.between(1, last_day_of(licensed));
   int action =
       year_ - licensed >= 10 ? year_ - random_.between(0, 9) : random_.between(licensed, year_);
-  int action_day = action == licensed ? random_.between(licensed_day, days_in_year(action))
-                                      : random_.between(1, days_in_year(action));
+  int action_day = action == licensed ? random_.between(licensed_day, last_day_of(action))
+                                      : random_.between(1, last_day_of(action));
   int expires = action + 10;
-  int expires_day = std::min(action_day, days_in_year(expires));
+  int expires_day = std::min(action_day, days_in_record_year(expires));
 
   SampleStation station;
   std::string field9, field13, field14;

@@ -37,11 +37,14 @@ class CallSignSet {
 // A date in the records' five-character form: two-digit year, three-digit day of the year.
 std::string record_date(int year, int day_of_year);
 bool is_record_leap_year(int year);
+int days_in_record_year(int year);
 
 class SampleGenerator {
  public:
-  // `year` is the current year the dates are made for: fields 10 and 12 lie in it or
-  // before, field 11 after it.
+  // `year` is the current year the dates are made for: fields 10 and 12 (licensed, last
+  // action) lie in it or before, on day `last_past_day` of it at the latest; field 11
+  // (expiry) after it. Without `last_past_day`, the past dates may reach the end of the year.
+  SampleGenerator(uint64_t seed, int year, int last_past_day);
   SampleGenerator(uint64_t seed, int year);
 
   SampleStation next();
@@ -72,6 +75,7 @@ class SampleGenerator {
 
   SampleRandom random_;
   int year_;
+  int last_past_day_;
   CallSignSet calls_;
   std::vector<RegionCities> regions_;
   WeightedPick region_pick_;
