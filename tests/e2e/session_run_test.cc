@@ -212,15 +212,15 @@ TEST(ProgramConfig, PageSizeFrom2To1000) {
     const char* value;
     bool accepted;
   } cases[] = {
-      {"2", true},       {"1000", true},   {" 20", true},  {"+20", true},   {"20 lines", true},
-      {"0", false},      {"1", false},     {"-1", false},  {"-20", false},  {"1001", false},
-      {"65538", false},  {"65556", false}, {"abc", false}, {"- 20", false}, {"99999999999", false},
-      {"4294967316", false},
+      {"2", true},        {"1000", true},  {" 20", true},          {"+20", true},
+      {"20 lines", true}, {"0", false},    {"1", false},           {"-1", false},
+      {"-20", false},     {"1001", false}, {"65538", false},       {"65556", false},
+      {"abc", false},     {"- 20", false}, {"99999999999", false}, {"4294967316", false},
   };
   for (const Case& c : cases) {
     DoorFixture door;
-    const std::string config = door.path("host/HOST.CFG") + "\r\n" + door.path("state/") +
-                               "\r\n" + door.path("db/") + "\r\n" + c.value + "\r\n" +
+    const std::string config = door.path("host/HOST.CFG") + "\r\n" + door.path("state/") + "\r\n" +
+                               door.path("db/") + "\r\n" + c.value + "\r\n" +
                                door.path("cat/test.cat") + "\r\n";
     door.write_file("door/KELDRUN.CFG", config);
     auto fresh = door.run("QX1ZZ", "0");
@@ -243,13 +243,13 @@ TEST(ProgramConfig, PageSizeFrom2To1000) {
   }
   // The value as written keeps its leading blanks; a missing fourth value is empty.
   DoorFixture door;
-  door.write_file("door/KELDRUN.CFG", door.path("host/HOST.CFG") + "\r\n" +
-                                          door.path("state/") + "\r\n" + door.path("db/") +
-                                          "\r\n  0 ; no lines\r\n");
-  EXPECT_EQ(door.run("QX1ZZ", "0").out, "Configuration file " + door.path("door/KELDRUN.CFG") +
-                                            ": page size \"  0\" is not a number from 2 to 1000.\n\n");
-  door.write_file("door/KELDRUN.CFG", door.path("host/HOST.CFG") + "\r\n" +
-                                          door.path("state/") + "\r\n" + door.path("db/") + "\r\n");
+  door.write_file("door/KELDRUN.CFG", door.path("host/HOST.CFG") + "\r\n" + door.path("state/") +
+                                          "\r\n" + door.path("db/") + "\r\n  0 ; no lines\r\n");
+  EXPECT_EQ(door.run("QX1ZZ", "0").out,
+            "Configuration file " + door.path("door/KELDRUN.CFG") +
+                ": page size \"  0\" is not a number from 2 to 1000.\n\n");
+  door.write_file("door/KELDRUN.CFG", door.path("host/HOST.CFG") + "\r\n" + door.path("state/") +
+                                          "\r\n" + door.path("db/") + "\r\n");
   EXPECT_EQ(door.run("QX1ZZ", "0").out, "Configuration file " + door.path("door/KELDRUN.CFG") +
                                             ": page size \"\" is not a number from 2 to 1000.\n\n");
   EXPECT_FALSE(door.exists("state/QX1ZZ"));
