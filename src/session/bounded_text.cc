@@ -29,8 +29,6 @@ bool join_to_room(char* out, size_t room, const char* a, const char* b) {
 
 namespace {
 
-// The number read as an unsigned 32-bit value, so that overflow wraps without undefined
-// behaviour; the caller keeps the low bits it needs.
 // Skips the leading white space and the one optional sign; returns where the digits begin.
 const unsigned char* skip_to_digits(const char* text, bool& negative) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
@@ -43,6 +41,8 @@ const unsigned char* skip_to_digits(const char* text, bool& negative) {
   return p;
 }
 
+// The number read as an unsigned 32-bit value, so that overflow wraps without undefined
+// behaviour; the caller keeps the low bits it needs.
 uint32_t read_decimal_bits(const char* text) {
   bool negative;
   const unsigned char* p = skip_to_digits(text, negative);
@@ -68,7 +68,7 @@ bool read_decimal_within(const char* text, int32_t low, int32_t high, int32_t& v
   bool negative;
   const unsigned char* p = skip_to_digits(text, negative);
   if (*p < '0' || *p > '9') return false;
-  // Past the bound nothing more is needed than that the number is too large.
+  // Once the magnitude passes every 32-bit number it only has to stay too large.
   int64_t magnitude = 0;
   const int64_t bound = static_cast<int64_t>(INT32_MAX) + 1;
   for (; *p >= '0' && *p <= '9'; ++p) {
