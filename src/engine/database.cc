@@ -95,6 +95,12 @@ int32_t read_line_at(char* buffer, int count, platform::File& file) {
   }
   if (line_feed == nullptr) {
     buffer[delivered] = '\0';
+    // Fewer bytes than asked for and no line feed: the text ended. Short of the file's end
+    // it ended at a Ctrl-Z with bytes after it, which a database never holds: what follows
+    // would be out of the searches' reach while a page that seeks past it reads on.
+    if (delivered < count && platform::file_tell(file) + 1 < platform::file_length(file)) {
+      return 0;
+    }
     return -1;
   }
   const long k = scanned;
@@ -103,6 +109,9 @@ int32_t read_line_at(char* buffer, int count, platform::File& file) {
   // starts on the line feed itself must not skip the next line's first byte.
   int32_t next = k == 0 ? next_line_after_line_end_at(file, start)
                         : static_cast<int32_t>(static_cast<int64_t>(start) + k + 2);
+  // The read has passed the raw bytes up to the line feed. Any count but k + 2 (a line feed
+  // without its CR, or a CR inside the line) would make every later offset drift.
+  if (k > 0 && platform::file_tell(file) != next) return 0;
   platform::file_seek(file, next);
   return next;
 }

@@ -31,7 +31,9 @@ void open_database(Database database);
 
 // Reads the line that begins at the descriptor's offset. > 0: the offset of the next line
 // (two bytes counted for each line end), buffer holds the line, its line feed and a NUL;
-// 0: read error or NUL byte before the line feed; -1: no line feed among the bytes read.
+// 0: read error, NUL byte before the line feed, a line that does not end in CR LF, or a
+// Ctrl-Z with bytes after it; -1: no line feed among the bytes read, which the buffer then
+// holds (nothing at the end of the text).
 int32_t read_line_at(char* buffer, int count, platform::File& file);
 
 // Copies field n (from 0) of `line`, at most `max` characters, into destination (room

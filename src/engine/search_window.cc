@@ -64,8 +64,11 @@ template <typename Compare>
 int bisect_window(platform::File& file, SearchWindow& window, Compare compare) {
   char line[LINE_READ_SIZE + 1];
   while (window.span >= BISECT_MIN_SPAN) {
+    // The probe lies at least 256 bytes below the window's high end, so with lines shorter
+    // than that a whole line begins there. No line (a NUL byte, the end of the file inside
+    // an over-long line) means a damaged database.
     int32_t next = read_line_at(line, LINE_READ_SIZE, file);
-    if (next == 0 || next == -1) return 0;
+    if (next == 0 || next == -1) report_read_failure();
     // Equal moves down, so that the scan arrives at the first of several equal lines.
     if (compare(line) <= 0) {
       window_go_lower(window, file);
@@ -78,12 +81,13 @@ int bisect_window(platform::File& file, SearchWindow& window, Compare compare) {
 
 struct ScanOutcome {
   enum Kind { kEndOfFile, kAbsent, kMatch } kind = kEndOfFile;
-  int32_t offset = 0;  // start of the matching line
+  int32_t offset = 0;  // start of the matching line; at the end of the file, its offset
   int32_t before = 0;  // start of the last line that compared below the key, or low
 };
 
 // Reads forward from the window's low end to the first line that compares at or above the
-// key, or to the end of the file; `line` holds the last line read.
+// key, or to the end of the file's text; `line` holds the last line read. A line that cannot
+// be read, or bytes at the end that are no whole line, mean a damaged database.
 template <typename Compare>
 ScanOutcome scan_lines(platform::File& file, const SearchWindow& window, char* line,
                        Compare compare) {
@@ -93,8 +97,10 @@ ScanOutcome scan_lines(platform::File& file, const SearchWindow& window, char* l
   platform::file_seek(file, window.low);
   for (;;) {
     int32_t next = read_line_at(line, LINE_READ_SIZE, file);
-    if (next == 0 || next == -1) {
+    if (next == 0 || (next == -1 && line[0] != '\0')) report_read_failure();
+    if (next == -1) {
       outcome.kind = ScanOutcome::kEndOfFile;
+      outcome.offset = prev;
       return outcome;
     }
     int order = compare(line);
@@ -112,12 +118,13 @@ ScanOutcome scan_lines(platform::File& file, const SearchWindow& window, char* l
   }
 }
 
-// The ZIP and city scans: nothing but the not-found message and the close.
+// The ZIP and city scans: nothing but the not-found message and the close. A key that sorts
+// after every line is as absent as one that sorts between two.
 template <typename Compare>
 int32_t scan_and_close(platform::File& file, const SearchWindow& window, Compare compare) {
   char line[LINE_READ_SIZE + 1];
   ScanOutcome outcome = scan_lines(file, window, line, compare);
-  if (outcome.kind == ScanOutcome::kAbsent) print_message(kMessageNoRecordMatches);
+  if (outcome.kind != ScanOutcome::kMatch) print_message(kMessageNoRecordMatches);
   platform::file_close(file);
   return outcome.kind == ScanOutcome::kMatch ? outcome.offset : 0;
 }
@@ -157,7 +164,7 @@ int32_t scan_callsign_first_match(const char* key, SearchWindow& window,
     platform::file_close(callsign_fd);  // the action has closed it already; closing is idempotent
     return outcome.offset;
   }
-  if (outcome.kind == ScanOutcome::kAbsent) print_message(kMessageCallsignAbsent);
+  print_message(kMessageCallsignAbsent);  // also after the last line of the file
   platform::file_close(callsign_fd);
   return 0;
 }
@@ -180,7 +187,12 @@ int32_t scan_name_first_match(SessionState& state, SearchWindow& window) {
   if (outcome.kind == ScanOutcome::kAbsent) {
     state.list_pos = outcome.before;
     print_message(kMessageLastNameAbsent);
-  } else if (outcome.kind == ScanOutcome::kMatch) {
+  } else if (outcome.kind == ScanOutcome::kEndOfFile) {
+    // No name follows one that sorts after every line: the list starts at the end of the
+    // file, so its first page is empty.
+    state.list_pos = outcome.offset;
+    print_message(kMessageLastNameAbsent);
+  } else {
     state.list_pos = outcome.offset;
   }
   platform::file_close(name_fd);

@@ -32,6 +32,11 @@ int16_t city_compare(const char* city_key, const char* line);
 void window_go_lower(SearchWindow& window, platform::File& file);
 void window_go_higher(SearchWindow& window, platform::File& file);
 
+// Each bisection returns 1: a probe line that cannot be read means a damaged database, which
+// it reports itself (message 36, message 27, status 0). Each scan reports the same for a line
+// it cannot read or bytes at the end of the file that are no whole line; a key that sorts
+// after the last line gets the instance's not-found message, as any absent key does.
+
 // The match action of the call-sign scan: called with the matching line; it closes the
 // call-sign database itself.
 using CallsignMatchAction = void (*)(char* line);

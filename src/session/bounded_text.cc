@@ -29,16 +29,23 @@ bool join_to_room(char* out, size_t room, const char* a, const char* b) {
 
 namespace {
 
-// The number read as an unsigned 32-bit value, so that overflow wraps without undefined
-// behaviour; the caller keeps the low bits it needs.
-uint32_t read_decimal_bits(const char* text) {
+// Skips the leading white space and the one optional sign; returns where the digits begin.
+const unsigned char* skip_to_digits(const char* text, bool& negative) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
   while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
-  bool negative = false;
+  negative = false;
   if (*p == '+' || *p == '-') {
     negative = *p == '-';
     ++p;
   }
+  return p;
+}
+
+// The number read as an unsigned 32-bit value, so that overflow wraps without undefined
+// behaviour; the caller keeps the low bits it needs.
+uint32_t read_decimal_bits(const char* text) {
+  bool negative;
+  const unsigned char* p = skip_to_digits(text, negative);
   uint32_t value = 0;
   while (*p >= '0' && *p <= '9') {
     value = value * 10u + static_cast<uint32_t>(*p - '0');
@@ -55,6 +62,22 @@ int32_t read_decimal_32(const char* text) {
 
 int16_t read_decimal_16(const char* text) {
   return static_cast<int16_t>(static_cast<uint16_t>(read_decimal_bits(text) & 0xFFFFu));
+}
+
+bool read_decimal_within(const char* text, int32_t low, int32_t high, int32_t& value) {
+  bool negative;
+  const unsigned char* p = skip_to_digits(text, negative);
+  if (*p < '0' || *p > '9') return false;
+  // Once the magnitude passes every 32-bit number it only has to stay too large.
+  int64_t magnitude = 0;
+  const int64_t bound = static_cast<int64_t>(INT32_MAX) + 1;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    if (magnitude <= bound) magnitude = magnitude * 10 + (*p - '0');
+  }
+  const int64_t number = negative ? -magnitude : magnitude;
+  if (number < low || number > high) return false;
+  value = static_cast<int32_t>(number);
+  return true;
 }
 
 }  // namespace keldrun

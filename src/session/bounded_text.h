@@ -20,4 +20,9 @@ bool join_to_room(char* out, size_t room, const char* a, const char* b);
 int32_t read_decimal_32(const char* text);
 int16_t read_decimal_16(const char* text);
 
+// The same reading rule for a number that must lie between `low` and `high` as written: true,
+// with `value` set, when there are digits and the number they give, not its low bits, lies
+// within the bounds.
+bool read_decimal_within(const char* text, int32_t low, int32_t high, int32_t& value);
+
 }  // namespace keldrun

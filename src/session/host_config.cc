@@ -21,6 +21,10 @@ constexpr int kUserTextUOffset = 0;
 constexpr int kLanguageOffset = 93;
 constexpr int kUserTextIOffset = 139;
 
+// Host line 5 as written, which host_dir holds cut to its room: a path built on a directory
+// that does not fit is reported whole.
+char host_dir_line[kHostPieceRoom];
+
 // Copies the NUL-terminated text at `from` (at most `max` characters) into `out`.
 void copy_record_text(char* out, const unsigned char* from, int max) {
   int len = 0;
@@ -51,6 +55,7 @@ void load_host_config() {
   };
   char piece[kHostPieceRoom];
   int counted = 0;
+  host_dir_line[0] = '\0';
   while (platform::file_gets(file, piece, sizeof piece) != nullptr) {
     if (piece[0] == '#') continue;
     ++counted;
@@ -58,6 +63,7 @@ void load_host_config() {
       if (line.counted != counted) continue;
       cut_at_comment(piece);
       copy_cut(line.field, line.room, piece);
+      if (line.field == context.host_dir) copy_cut(host_dir_line, sizeof host_dir_line, piece);
     }
   }
   platform::file_close(file);
@@ -67,8 +73,8 @@ bool load_user_record(const char* record_number_text) {
   SessionContext& context = session();
   char path[kPathRoom];
   if (!join_to_room(path, sizeof path, context.host_dir, "INF.SYS")) {
-    char shown[2 * kPathRoom];
-    std::snprintf(shown, sizeof shown, "%sINF.SYS", context.host_dir);
+    char shown[kHostPieceRoom + sizeof "INF.SYS"];
+    std::snprintf(shown, sizeof shown, "%sINF.SYS", host_dir_line);
     report_open_failure(shown);
   }
   platform::File file;

@@ -18,6 +18,11 @@ bool host_config_path_fits_room = true;
 
 constexpr size_t kScratchRoom = 4096 + 8;
 
+// The page sizes accepted: at least one line a page, and no page longer than a screen could
+// plausibly be scrolled back.
+constexpr int kPageSizeMin = 2;
+constexpr int kPageSizeMax = 1000;
+
 // Looks for `name` in the working directory, then in each directory of PATH. Writes the
 // first match into `found` (room kScratchRoom); false when there is none.
 bool search_for_config(const char* name, char* found) {
@@ -113,8 +118,17 @@ void load_program_config(const char* program_path) {
   read_config_value(file, value);
   store_path_value(context.database_dir, value);
   read_config_value(file, value);
-  context.page_size = read_decimal_16(value);
   platform::file_close(file);
+  // A page holds page_size - 1 lines: below 2 every page would be empty and "more" offered
+  // for ever. The number is taken as written, never as its low 16 bits. A page size outside
+  // 2 to 1000 is reported here, before any other file is read or written.
+  int32_t page_size = 0;
+  if (!read_decimal_within(value, kPageSizeMin, kPageSizeMax, page_size)) {
+    std::printf("Configuration file %s: page size \"%s\" is not a number from %d to %d.\n\n",
+                context.config_path, value, kPageSizeMin, kPageSizeMax);
+    platform::end_process(0);
+  }
+  context.page_size = static_cast<int16_t>(page_size);
 }
 
 }  // namespace keldrun

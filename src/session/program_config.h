@@ -8,7 +8,8 @@ namespace keldrun {
 
 // Finds and reads the program configuration into session(): host_config_path, state_dir,
 // database_dir, page_size and config_path. Ends the run with "Configuration file %s cannot
-// be opened." when it is not found.
+// be opened." when it is not found, and with a report naming the file and the value when the
+// page size is not a number from 2 to 1000.
 void load_program_config(const char* program_path);
 
 // The program path up to its first "." followed by ".CFG".

@@ -21,7 +21,7 @@ char state_path_shown[512];
 bool is_safe_session_name(const char* name) {
   if (name[0] == '\0') return false;
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p) {
-    if (*p < 32 || *p == '/' || *p == '\\' || *p == ':') return false;
+    if (*p < 32 || *p == 127 || *p == '/' || *p == '\\' || *p == ':') return false;
   }
   return true;
 }

@@ -40,9 +40,9 @@ TEST(BuildRefusal, BadLinesNameFileLineAndReasonAndNothingIsWritten) {
        "state code \"C\" (field 7) is not two characters"},
       {std::string("W1AW|A|DO\0E|JANE|Q|1|NEWTON|CT|06111||||||", 43), "NUL byte at column 10"},
       {"W1AW|A|DO\rE|JANE|Q|1|NEWTON|CT|06111||||||", "CR byte inside the line at column 10"},
-      {"W1AW|A|DO\x1A"
+      {"W1AW|A|DO\x1F"
        "E|JANE|Q|1|NEWTON|CT|06111||||||",
-       "control byte 0x1A at column 10"},
+       "control byte 0x1F at column 10"},
       {"K1ABC|:|12", "cross-reference target \"12\" is not a call sign"},
   };
   for (const Case& c : cases) {
@@ -62,6 +62,47 @@ TEST(BuildRefusal, BadLinesNameFileLineAndReasonAndNothingIsWritten) {
     EXPECT_EQ(door.admin({"build", "records.txt", "fresh"}).status, 1);
     EXPECT_FALSE(door.exists("fresh"));
   }
+}
+
+// A Ctrl-Z ends a DOS text: with bytes after it the file is refused whole, also when bad lines
+// may be set aside. As the file's last byte it is a bad line like any control byte.
+TEST(BuildRefusal, ControlZWithBytesAfterItRefusesTheWholeFile) {
+  struct Case {
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {kGood + "W1AW|A|DO\x1A" + "E|JANE|Q|1|NEWTON|CT|06111||||||\n" + kGood,
+       "records.txt:2: Ctrl-Z at column 10 with bytes after it (a Ctrl-Z ends the text); "
+       "nothing written"},
+      {kGood + "\x1A\r\n",
+       "records.txt:2: Ctrl-Z at column 1 with bytes after it (a Ctrl-Z "
+       "ends the text); nothing written"},
+  };
+  for (const Case& c : cases) {
+    DoorFixture door;
+    door.write_file("records.txt", kGood + kGood);
+    ASSERT_EQ(door.admin({"build", "records.txt", "db"}).status, 0);
+    const std::string before = listing(door, "db");
+    door.write_file("records.txt", c.text);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"build", "records.txt", "db"},
+          std::vector<std::string>{"build", "--rejects", "bad.txt", "records.txt", "db"}}) {
+      testing::RunResult run = door.admin(args);
+      EXPECT_EQ(run.status, 1) << c.error;
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.err, "keldrun-admin build: " + c.error + "\n");
+      EXPECT_EQ(listing(door, "db"), before);
+      EXPECT_FALSE(door.exists("bad.txt"));
+    }
+  }
+  DoorFixture door;
+  door.write_file("records.txt", kGood + "\x1A");
+  testing::RunResult run = door.admin({"build", "records.txt", "db"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "records.txt:2: control byte 0x1A at column 1\nkeldrun-admin build: 1 bad "
+            "lines in records.txt; nothing written (--rejects FILE builds from the good "
+            "lines)\n");
 }
 
 TEST(BuildRefusal, RejectsFileTakesTheBadLinesAndTheRestIsBuilt) {

@@ -101,6 +101,22 @@ TEST_F(CheckFaults, LongLineAndLineEnds) {
   EXPECT_NE(run.out.find("the last line has no line end (CR LF)"), std::string::npos);
 }
 
+// A Ctrl-Z with bytes after it: the door reports a read that meets it as a damaged database.
+TEST_F(CheckFaults, ControlZWithBytesAfterIt) {
+  std::string text = door.read_file("db/tarvo3.dat");
+  const size_t fifth = line_start(text, 5);
+  text[fifth + 3] = '\x1A';
+  door.write_file("db/tarvo3.dat", text);
+  testing::RunResult run = door.admin({"check", "db"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("db/tarvo3.dat:5: offset " + std::to_string(fifth) +
+                         ": Ctrl-Z at column 4 with bytes after it; the door reports a read that "
+                         "meets it as a damaged database\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("db/tarvo3.dat: the door's searches were not tried"), std::string::npos);
+}
+
 TEST_F(CheckFaults, IndexEntryBelowItsBlock) {
   std::string index = door.read_file("db/tarvo1x.dat");
   // Entry 3 (4 bytes at 14 + 3 * 4) set to the lowest key: still ascending, but the search

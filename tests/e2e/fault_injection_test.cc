@@ -47,6 +47,7 @@ enum class Expect {
   kIndexReadReport,   // message 36, `path` " \n", message 27; status 0
   kReadReport,        // message 36, message 27; status 0
   kConfigReport,      // "Configuration file  cannot be opened.\n\n"; status 0
+  kPageSizeReport,    // "Configuration file " `path` ": page size \"\" is not ..."; status 0
   kCatalogueReport,   // "Cannot open " `path`; status 0
   kFixedTextReport,   // one of the two fixed texts, whatever path it names; status 0
   kSomeOpenReport,    // an open failure report, whatever path it names; status 0
@@ -91,8 +92,9 @@ const Case kCases[] = {
     // Program configuration: before the catalogue is open, only the fixed texts.
     {kConfig, Fault::kMissing, 0, Expect::kConfigReport},
     {kConfig, Fault::kDirectory, 0, Expect::kConfigReport},
-    {kConfig, Fault::kEmpty, 0, Expect::kCatalogueReport, &kCallsign, ""},
-    {kConfig, Fault::kCut, 10, Expect::kCatalogueReport, &kCallsign, ""},
+    // Too few values: no page size.
+    {kConfig, Fault::kEmpty, 0, Expect::kPageSizeReport},
+    {kConfig, Fault::kCut, 10, Expect::kPageSizeReport},
     {kConfig, Fault::kCut, -4, Expect::kCatalogueReport, &kCallsign, "@/cat/test.c"},
     {kConfig, Fault::kCut, -2, Expect::kBaseline},  // only the last line end is gone
     {kConfig, Fault::kGarbage, 0, Expect::kFixedTextReport},
@@ -355,6 +357,11 @@ TEST(FaultInjection, EveryFileEveryFault) {
         break;
       case Expect::kConfigReport:
         EXPECT_EQ(r.out, "Configuration file  cannot be opened.\n\n");
+        EXPECT_EQ(r.status, 0);
+        break;
+      case Expect::kPageSizeReport:
+        EXPECT_EQ(r.out, "Configuration file " + path +
+                             ": page size \"\" is not a number from 2 to 1000.\n\n");
         EXPECT_EQ(r.status, 0);
         break;
       case Expect::kCatalogueReport:

@@ -90,32 +90,39 @@ TEST_F(CallsignLookup, AbsentCallSignsAndRejectedText) {
     const char* typed;
     const char* out;
   } cases[] = {
-      {"W1AX", "<30>\n<5>\n"},   // a later call sign follows
-      {"K1AW", "<30>\n<5>\n"},   // same digit and suffix, another prefix
-      {"W1A B", "<30>\n<5>\n"},  // the blank stays in the suffix
-      {"Z9ZZZ", "<5>\n"},        // sorts after the last line: nothing
-      {"1234", "<5>\n"},         // rejected text prints nothing
-      {"WAB1C", "<5>\n"},        //
-      {"W1AB/P", "<5>\n"},       // the slash falls on the last key position
-      {"HELP", "<5>\n"},         //
+      {"W1AX", "<30>\n<5>\n"},    // a later call sign follows
+      {"K1AW", "<30>\n<5>\n"},    // same digit and suffix, another prefix
+      {"W1A B", "<30>\n<5>\n"},   // the blank stays in the suffix
+      {"Z9ZZZ", "<30>\n<5>\n"},   // sorts after the last line: absent all the same
+      {"ZZ9ZZZ", "<30>\n<5>\n"},  //
+      {"1234", "<5>\n"},          // rejected text prints nothing
+      {"WAB1C", "<5>\n"},         //
+      {"W1AB/P", "<5>\n"},        // the slash falls on the last key position
+      {"HELP", "<5>\n"},          //
   };
   for (const Case& c : cases) {
     RunResult r = type({c.typed});
     EXPECT_EQ(r.out, c.out) << c.typed;
     EXPECT_EQ(r.status, 1) << c.typed;
+    SessionState after;
+    after.menu_state = MENU_CALLSIGN;
+    EXPECT_EQ(door_.state_bytes(), state_file_bytes(after)) << c.typed;
   }
 }
 
 TEST_F(CallsignLookup, FollowsCrossReferences) {
   build({record_line(kAw), record_line(kK2), record_line(kQ), "WA1XYZ|:|W1AW", "N1AB|:|WA1XYZ",
-         "N2AB|:|Q1A", "N3AB|:|N0NE"});
+         "N2AB|:|Q1A", "N3AB|:|N0NE", "N4AB|:|ZZ9ZZZ"});
   EXPECT_EQ(type({"WA1XYZ"}).out, "<31>\n" + full_display(kAw) + "<5>\n");
   // a cross-reference to a cross-reference
   EXPECT_EQ(type({"N1AB"}).out, "<31>\n<31>\n" + full_display(kAw) + "<5>\n");
   // the target may be the short shape that the menu never passes itself
   EXPECT_EQ(type({"N2AB"}).out, "<31>\n" + full_display(kQ) + "<5>\n");
-  // a target that is not in the database
+  // a target that is not in the database, also one that sorts after its last line
   EXPECT_EQ(type({"N3AB"}).out, "<31>\n<30>\n<5>\n");
+  RunResult r = type({"N4AB"});
+  EXPECT_EQ(r.out, "<31>\n<30>\n<5>\n");
+  EXPECT_EQ(r.status, 1);
 }
 
 TEST_F(CallsignLookup, FollowsAtMostTenCrossReferences) {

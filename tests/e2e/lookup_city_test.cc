@@ -91,8 +91,16 @@ TEST_F(CitySearch, StateThenCityListsTheCity) {
   EXPECT_EQ(type({}).out, city_list_line(blank_city) + "<21>\n");  // the empty city
   type({"MN"});
   EXPECT_EQ(type({"AUSTIN"}).out, city_list_line(austin_mn) + "<21>\n");
+  // After the last line of the file, in a state after every other and in the last state:
+  // message 35 as for any absent city, then back at the state prompt.
   type({"ZZ"});
-  EXPECT_EQ(type({"ANY"}).out, "<21>\n");  // after the last line: nothing
+  RunResult after_last = type({"ANY"});
+  EXPECT_EQ(after_last.out, "<35>\n<21>\n");
+  EXPECT_EQ(after_last.status, 1);
+  EXPECT_EQ(state().menu_state, MENU_STATE);
+  type({"TX"});
+  EXPECT_EQ(type({"ZZZZ"}).out, "<35>\n<21>\n");
+  EXPECT_STREQ(state().city_key, "TXZZZZ");
 
   // An empty state code, then the whole key typed as the city.
   start_at(MENU_STATE);

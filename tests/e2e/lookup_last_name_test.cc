@@ -111,16 +111,26 @@ TEST_F(LastNameSearch, NameBeforeEveryRecordListsFromTheFirst) {
   EXPECT_EQ(type({"AAA"}).out, "<32>\nADAMS\nBAKER\n<9>\n");
 }
 
-TEST_F(LastNameSearch, NameAfterEveryRecordListsFromTheSecondLineOfTheFile) {
-  // No search placed the list (the scan met the end of the file); the first line of the file
-  // is not a record, so the page begins with the first record.
+TEST_F(LastNameSearch, NameAfterEveryRecordIsAbsentAndNoNamesFollowIt) {
+  // The scan meets the end of the file: message 32, and the list of the names that follow is
+  // empty, so it ends at once at the last-name prompt. Also for a name that begins with the
+  // last name of the file and sorts after it.
   build(kAlphabet);
   door_.write_program_config(4);
-  start_at(MENU_LAST_NAME);
-  RunResult r = type({"ZZZ"});
-  EXPECT_EQ(r.out, "ADAMS\nBAKER\nCLARK\n<9>\n");
-  EXPECT_EQ(state().list_pos, offset_of("DAVIS", "DON"));
-  // A page request on a fresh state (list_pos 0) starts there as well.
+  const int32_t end_of_file = static_cast<int32_t>(door_.read_file("db/tarvo2.dat").size());
+  for (const char* typed : {"ZZ", "IRWINA"}) {
+    start_at(MENU_LAST_NAME);
+    RunResult r = type({typed});
+    EXPECT_EQ(r.out, "<32>\n<7>\n") << typed;
+    EXPECT_EQ(r.status, 1);
+    SessionState after = state();
+    EXPECT_EQ(after.menu_state, MENU_LAST_NAME);
+    EXPECT_STREQ(after.last_name, "");
+    EXPECT_EQ(after.match_pos, 0);
+    EXPECT_EQ(after.list_pos, end_of_file);
+  }
+  // A page request on a fresh state (list_pos 0, placed by no search) begins after the first
+  // line of the file, which is not a record.
   start_at(MENU_LAST_NAME_MORE);
   EXPECT_EQ(type({"A"}).out, "ADAMS\nBAKER\nCLARK\n<9>\n");
 }
@@ -149,14 +159,22 @@ TEST_F(LastNameSearch, PageBoundsFollowThePageSize) {
   EXPECT_EQ(r.out, expected + "<9>\n");
   EXPECT_EQ(type({"A"}).out, "NAMET\nNAMEU\nNAMEV\nNAMEW\nNAMEX\nNAMEY\n<7>\n");
 
-  // A page size of 1 prints nothing, keeps list_pos and reports more.
-  door_.write_program_config(1);
+  // The smallest page size, 2, shows one name a page.
+  door_.write_program_config(2);
   SessionState more;
   more.menu_state = MENU_LAST_NAME_MORE;
   more.list_pos = offset_of("NAMEC", "X");
   start(more);
-  EXPECT_EQ(type({"A"}).out, "<9>\n");
-  EXPECT_EQ(state().list_pos, more.list_pos);
+  EXPECT_EQ(type({"A"}).out, "NAMEC\n<9>\n");
+  EXPECT_EQ(state().list_pos, offset_of("NAMED", "X"));
+  // A page size of 1 would print nothing and report more for ever: refused, state kept.
+  door_.write_program_config(1);
+  const std::string kept = door_.state_bytes();
+  RunResult refused = type({"A"});
+  EXPECT_EQ(refused.out, "Configuration file " + door_.path("door/KELDRUN.CFG") +
+                             ": page size \"1\" is not a number from 2 to 1000.\n\n");
+  EXPECT_EQ(refused.status, 0);
+  EXPECT_EQ(door_.state_bytes(), kept);
 }
 
 TEST_F(LastNameSearch, SkipAheadCrossesGroupsOfMoreThan100000Bytes) {

@@ -72,9 +72,14 @@ TEST_F(ZipSearch, ListsTheRecordsOfOneZipCode) {
   EXPECT_STREQ(s.zip_key, "12345");
   EXPECT_EQ(s.list_pos, 0);
 
-  // Absent codes: message 35 when a later code follows, nothing after the last one.
+  // Absent codes: message 35, whether a later code follows or the code sorts after the last.
   EXPECT_EQ(type({"12344"}).out, "<35>\n<17>\n");
-  EXPECT_EQ(type({"99999"}).out, "<17>\n");
+  r = type({"99999"});
+  EXPECT_EQ(r.out, "<35>\n<17>\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(state().menu_state, MENU_ZIP);
+  EXPECT_STREQ(state().zip_key, "99999");
+  EXPECT_EQ(state().list_pos, 0);
   // Neither form: the menu's message 34.
   EXPECT_EQ(type({"1234"}).out, "<34>\n<17>\n");
   EXPECT_EQ(type({"-1234"}).out, "<34>\n<17>\n");
@@ -98,6 +103,9 @@ TEST_F(ZipSearch, PostalCodesListOnTheirFirstFiveCharacters) {
   EXPECT_EQ(type({"K1A0B"}).out, "<35>\n<17>\n");
   // Six characters pass neither form.
   EXPECT_EQ(type({"K1A0B1"}).out, "<34>\n<17>\n");
+  // A postal code after the last line of the file is absent like any other.
+  EXPECT_EQ(type({"Y9Z", "9Z9"}).out, "<35>\n<17>\n");
+  EXPECT_STREQ(state().zip_key, "Y9Z9Z9");
 }
 
 TEST_F(ZipSearch, PagesOfNineteenUntilTheListEnds) {
@@ -136,13 +144,21 @@ TEST_F(ZipSearch, SmallPagesAndAListAtTheEndOfTheFile) {
   EXPECT_EQ(type({"A"}).out, zip_list_line(people[6]) + "<17>\n");
   EXPECT_EQ(state().list_pos, 0);
 
-  // A page size of 1 prints nothing and keeps list_pos.
+  // The smallest page size, 2, shows one line a page.
+  door_.write_program_config(2);
+  EXPECT_EQ(type({"00501"}).out, zip_list_line(people[0]) + "<19>\n");
+  EXPECT_EQ(type({"A"}).out, zip_list_line(people[1]) + "<19>\n");
+  // A page size of 1 would show no line and offer more for ever: the configuration is
+  // refused before the stored list is touched.
   type({"00501"});
   ASSERT_EQ(state().menu_state, MENU_ZIP_MORE);
-  const int32_t kept = state().list_pos;
+  const std::string kept = door_.state_bytes();
   door_.write_program_config(1);
-  EXPECT_EQ(type({"A"}).out, "<19>\n");
-  EXPECT_EQ(state().list_pos, kept);
+  RunResult r = type({"A"});
+  EXPECT_EQ(r.out, "Configuration file " + door_.path("door/KELDRUN.CFG") +
+                       ": page size \"1\" is not a number from 2 to 1000.\n\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(door_.state_bytes(), kept);
 }
 
 TEST_F(ZipSearch, FailuresEndTheRunAndKeepTheState) {

@@ -90,7 +90,8 @@ TEST(SessionRun, SessionNameNamesTheStateFile) {
 }
 
 TEST(SessionRun, UnsafeSessionNamesAreRefusedWithoutTouchingAnyFile) {
-  for (const char* name : {"", "A/B", "..", "-", "--", "A:B", "A\\B", "A\x01", "../state"}) {
+  for (const char* name :
+       {"", "A/B", "..", "-", "--", "A:B", "A\\B", "A\x01", "A\x7F", "\x7F", "../state"}) {
     DoorFixture door;
     std::string shown = name;
     for (char& ch : shown) {
@@ -202,6 +203,58 @@ TEST(ProgramConfig, ValuesAreTrimmedAndDrivePathsMapped) {
   EXPECT_EQ(door.state_bytes(), kFresh);
 }
 
+// A page holds page size - 1 lines, so only 2 to 1000 are accepted, read as written: leading
+// blanks and one sign as for every number, digits up to the first non-digit, never the low
+// 16 bits. Anything else is reported when the configuration is read, with the file and the
+// value as written; nothing is written, at the start of a session or later.
+TEST(ProgramConfig, PageSizeFrom2To1000) {
+  struct Case {
+    const char* value;
+    bool accepted;
+  } cases[] = {
+      {"2", true},        {"1000", true},  {" 20", true},          {"+20", true},
+      {"20 lines", true}, {"0", false},    {"1", false},           {"-1", false},
+      {"-20", false},     {"1001", false}, {"65538", false},       {"65556", false},
+      {"abc", false},     {"- 20", false}, {"99999999999", false}, {"4294967316", false},
+  };
+  for (const Case& c : cases) {
+    DoorFixture door;
+    const std::string config = door.path("host/HOST.CFG") + "\r\n" + door.path("state/") + "\r\n" +
+                               door.path("db/") + "\r\n" + c.value + "\r\n" +
+                               door.path("cat/test.cat") + "\r\n";
+    door.write_file("door/KELDRUN.CFG", config);
+    auto fresh = door.run("QX1ZZ", "0");
+    if (c.accepted) {
+      EXPECT_EQ(fresh.out, kWelcome) << c.value;
+      EXPECT_EQ(fresh.status, 1) << c.value;
+      continue;
+    }
+    const std::string report = "Configuration file " + door.path("door/KELDRUN.CFG") +
+                               ": page size \"" + c.value +
+                               "\" is not a number from 2 to 1000.\n\n";
+    EXPECT_EQ(fresh.out, report) << c.value;
+    EXPECT_EQ(fresh.status, 0) << c.value;
+    EXPECT_FALSE(door.exists("state/QX1ZZ")) << c.value;
+    door.set_state_bytes(std::string(98, '\x03'));
+    auto later = door.run("QX1ZZ", "1", {"A"});
+    EXPECT_EQ(later.out, report) << c.value;
+    EXPECT_EQ(later.status, 0) << c.value;
+    EXPECT_EQ(door.state_bytes(), std::string(98, '\x03')) << c.value;
+  }
+  // The value as written keeps its leading blanks; a missing fourth value is empty.
+  DoorFixture door;
+  door.write_file("door/KELDRUN.CFG", door.path("host/HOST.CFG") + "\r\n" + door.path("state/") +
+                                          "\r\n" + door.path("db/") + "\r\n  0 ; no lines\r\n");
+  EXPECT_EQ(door.run("QX1ZZ", "0").out,
+            "Configuration file " + door.path("door/KELDRUN.CFG") +
+                ": page size \"  0\" is not a number from 2 to 1000.\n\n");
+  door.write_file("door/KELDRUN.CFG", door.path("host/HOST.CFG") + "\r\n" + door.path("state/") +
+                                          "\r\n" + door.path("db/") + "\r\n");
+  EXPECT_EQ(door.run("QX1ZZ", "0").out, "Configuration file " + door.path("door/KELDRUN.CFG") +
+                                            ": page size \"\" is not a number from 2 to 1000.\n\n");
+  EXPECT_FALSE(door.exists("state/QX1ZZ"));
+}
+
 TEST(ProgramConfig, UnmappedDriveCannotBeOpened) {
   DoorFixture door;
   unsetenv("KELDRUN_DRIVE_R");
@@ -253,6 +306,20 @@ TEST(HostFiles, CountedLinesAndUntrimmedHostDirectory) {
   // host_dir keeps its trailing blank, so INF.SYS is looked for under "C:\BBS\ INF.SYS".
   EXPECT_EQ(result.out, "C:\\BBS\\ INF.SYS " + msg(29) + msg(27));
   EXPECT_EQ(result.status, 0);
+}
+
+// Host line 5 longer than the room of host_dir: the directory is never cut, and the report
+// of INF.SYS that cannot be opened shows the line whole.
+TEST(HostFiles, OverlongHostDirectoryIsReportedWhole) {
+  DoorFixture door;
+  const std::string dir = door.path("host/") + std::string(100, 'd') + "/";
+  std::string host;
+  for (int n = 1; n <= 12; ++n) host += (n == 5 ? dir : "line" + std::to_string(n)) + "\r\n";
+  door.write_file("host/HOST.CFG", host);
+  auto result = door.run("QX1ZZ", "0");
+  EXPECT_EQ(result.out, dir + "INF.SYS " + msg(29) + msg(27));
+  EXPECT_EQ(result.status, 0);
+  EXPECT_FALSE(door.exists("state/QX1ZZ"));
 }
 
 TEST(HostFiles, MissingHostFilesAreReported) {

@@ -78,11 +78,43 @@ TEST_F(DatabaseFileTest, ReadLineAtLongestLineAndLimits) {
 }
 
 TEST_F(DatabaseFileTest, ReadLineAtStopsAtNulAndAtControlZ) {
-  open_text(std::string("ab\0cd\r\nef\r\n\x1Agh\r\n", 16));
+  open_text(std::string("ab\0cd\r\nef\r\n\x1A", 12));
   EXPECT_EQ(read_at(0), 0);
   EXPECT_EQ(platform::file_tell(file_), 2);  // at the NUL
   EXPECT_EQ(read_at(7), 11);
-  EXPECT_EQ(read_at(11), -1);  // the Ctrl-Z ends the text
+  // A Ctrl-Z as the file's last byte just ends the text.
+  EXPECT_EQ(read_at(11), -1);
+  EXPECT_EQ(std::string(line_), "");
+}
+
+// A Ctrl-Z with bytes after it hides them from every read that meets it, while a read that
+// starts past it would see them: a read that meets it is a failure, from the line it ends
+// or from the Ctrl-Z itself.
+TEST_F(DatabaseFileTest, ReadLineAtMeetingAControlZWithBytesAfterItFails) {
+  open_text("ab\r\ncd\x1A\r\nef\r\n\x1Agh\r\n");
+  EXPECT_EQ(read_at(0), 4);
+  EXPECT_EQ(read_at(4), 0);   // "cd", then the Ctrl-Z before the line end
+  EXPECT_EQ(read_at(6), 0);   // on the Ctrl-Z
+  EXPECT_EQ(read_at(7), 9);   // past it: the line end after it
+  EXPECT_EQ(read_at(9), 13);  // and the next line
+  EXPECT_EQ(read_at(13), 0);  // a Ctrl-Z that begins a line with more after it
+}
+
+// Offsets count two bytes for every line end. A line that ends in a line feed alone, or holds
+// a CR of its own, is one whose offsets would drift: its read fails. A read that starts on a
+// line feed, or an empty line of a line feed alone, yields the true next offset.
+TEST_F(DatabaseFileTest, ReadLineAtRefusesLinesThatDoNotEndInCrLf) {
+  open_text("first\r\nKB2SHT|E|LF\nW1AW|E|OK\r\nK1A\rB|E\r\n\nlast\r\n");
+  EXPECT_EQ(read_at(0), 7);
+  EXPECT_EQ(read_at(7), 0);    // KB2SHT ends in a line feed alone
+  EXPECT_EQ(read_at(10), 0);   // also when read from inside the line
+  EXPECT_EQ(read_at(18), 19);  // from its line feed: the next line, which begins at 19
+  EXPECT_EQ(read_at(19), 30);
+  EXPECT_EQ(std::string(line_), "W1AW|E|OK\n");
+  EXPECT_EQ(read_at(30), 0);   // a CR inside the line
+  EXPECT_EQ(read_at(39), 40);  // an empty line of a line feed alone: no offset drifts
+  EXPECT_EQ(read_at(40), 46);
+  EXPECT_EQ(std::string(line_), "last\n");
 }
 
 TEST(GetField, CopiesOneFieldOrLeavesTheDestination) {

@@ -242,12 +242,14 @@ class SmallSearchTest : public SearchTest {
            int entry_size = 6) {
     DatabaseText text = database_text(lines);
     write(database, text.bytes);
+    bytes_ = text.bytes;
     write(index, std::string(2, '\0') + little_endian_16(entry_size) + little_endian_16(1) +
                      std::string(4, '\0') + little_endian_16(4096) + std::string(2, '\0') +
                      std::string(static_cast<size_t>(entry_size), '\0'));
     starts_ = text.starts;
   }
   std::vector<int32_t> starts_;
+  std::string bytes_;  // the database written last
   testing::StdoutCapture capture_;
 };
 
@@ -263,8 +265,8 @@ TEST_F(SmallSearchTest, AbsentKeysPrintTheInstancesMessage) {
   EXPECT_EQ(search_zip("K1A0B"), 0);
   EXPECT_EQ(capture_.take(), "<35>\n");
   EXPECT_EQ(search_zip("K1A0B2"), starts_[4]);
-  EXPECT_EQ(search_zip("Z0000"), 0);  // after the last line: the end of the file, silently
-  EXPECT_EQ(capture_.take(), "");
+  EXPECT_EQ(search_zip("Z0000"), 0);  // after the last line: as absent as any other key
+  EXPECT_EQ(capture_.take(), "<35>\n");
   EXPECT_FALSE(platform::file_is_open(zip_fd));
 
   use("tarvo4.dat", "tarvo4x.dat", {"A||||||NEWTON|CT", "A||||||NEWTONVILLE|CT", "A||||||AVON|MA"},
@@ -273,18 +275,21 @@ TEST_F(SmallSearchTest, AbsentKeysPrintTheInstancesMessage) {
   EXPECT_EQ(search_city("CTNEWTONV"), 0);  // the city must be equal, not only its beginning
   EXPECT_EQ(search_city("MAAVON"), starts_[2]);
   EXPECT_EQ(search_city("CTNEW"), 0);
-  EXPECT_EQ(capture_.take(), "<35>\n<35>\n");
+  EXPECT_EQ(search_city("NYAVON"), 0);  // after the last line
+  EXPECT_EQ(capture_.take(), "<35>\n<35>\n<35>\n");
 
   use("tarvo1.dat", "tarvo1x.dat", {"K 1AB |E|X", "KA1AB |E|Z", "W 1AB |E|Y"}, 4);
   matched_lines.clear();
   EXPECT_EQ(search_callsign("W 1AB "), starts_[2]);
   EXPECT_EQ(search_callsign("A 1AB "), 0);
-  EXPECT_EQ(capture_.take(), "<30>\n");
+  EXPECT_EQ(search_callsign("Z 9ZZZ"), 0);  // after the last line
+  EXPECT_EQ(capture_.take(), "<30>\n<30>\n");
   EXPECT_EQ(matched_lines, std::vector<std::string>{"W 1AB |E|Y\n"});
 }
 
 // The name scan leaves list_pos at the line before the key's place, or at the window's low
-// when the key sorts before the window's first line; at the end of the file it is unchanged.
+// when the key sorts before the window's first line; a key after every line leaves it at the
+// end of the file, where no name follows.
 TEST_F(SmallSearchTest, NameScanSetsListPosition) {
   use("tarvo2.dat", "tarvo2x.dat", {"A||BAKER", "A||DOE", "A||DOE", "A||GRAY"}, 11);
   SessionState state;
@@ -302,9 +307,10 @@ TEST_F(SmallSearchTest, NameScanSetsListPosition) {
   EXPECT_EQ(capture_.take(), "<32>\n<32>\n<32>\n");
   EXPECT_EQ(search_for("DO"), starts_[1]);
   EXPECT_EQ(state.list_pos, starts_[1]);
-  EXPECT_EQ(search_for("ZED"), 0);
-  EXPECT_EQ(state.list_pos, -7);
   EXPECT_EQ(capture_.take(), "");
+  EXPECT_EQ(search_for("ZED"), 0);
+  EXPECT_EQ(state.list_pos, starts_[3] + 9);  // after A||GRAY and its CR LF
+  EXPECT_EQ(capture_.take(), "<32>\n");
 }
 
 TEST_F(SmallSearchTest, TheFirstLineOfTheFileIsNeverCompared) {
@@ -389,6 +395,51 @@ TEST_F(SearchTest, WindowStepWithoutALineEndIsADamagedDatabase) {
                       text.starts[2] - text.starts[0]};
   EXPECT_EQ(fatal_output([&] { window_go_higher(window, file); }), "<36>\n<27>\n");
   platform::file_close(file);
+}
+
+// The probe at the top of a bisection pass always has a whole line on a database that keeps
+// the line rule; no line there (a NUL byte, the end of the file inside an over-long last
+// line) is a damaged database, not a search that gives up in silence.
+TEST_F(SearchTest, ProbeWithoutALineAtTheTopOfAPassIsADamagedDatabase) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 4; ++i)
+    lines.push_back("A||||||||0" + std::to_string(1000 + i) + "|" + std::string(85, 'x'));
+  lines.push_back("A||||||||05000|" + std::string(280, 'y'));
+  DatabaseText text = database_text(lines);
+  const int32_t probe = text.starts[4];
+  const std::string one_block = std::string(2, '\0') + little_endian_16(6) + little_endian_16(1) +
+                                std::string(4, '\0') + little_endian_16(4096) +
+                                std::string(2, '\0') + "000000";
+  // The midpoint of the window (first record to the end of the file) lies in the fourth
+  // record, so the first probe is the fifth line.
+  ASSERT_LT((text.starts[0] + static_cast<int32_t>(text.bytes.size())) / 2, probe);
+  ASSERT_GT((text.starts[0] + static_cast<int32_t>(text.bytes.size())) / 2, text.starts[3]);
+  write("tarvo3x.dat", one_block);
+
+  std::string nul = text.bytes;
+  nul[static_cast<size_t>(probe) + 3] = '\0';
+  write("tarvo3.dat", nul);
+  EXPECT_EQ(fatal_output([] { search_zip("01002"); }), "<36>\n<27>\n");
+
+  // The last line, of 297 bytes, loses its CR LF: the probe reads to the end of the file.
+  write("tarvo3.dat", text.bytes.substr(0, text.bytes.size() - 2));
+  EXPECT_EQ(fatal_output([] { search_zip("01002"); }), "<36>\n<27>\n");
+}
+
+// The scan reads whole lines up to the end of the file; a NUL byte on its way, or bytes at
+// the end that no line end closes, are a damaged database.
+TEST_F(SmallSearchTest, ScanThatFindsNoWholeLineIsADamagedDatabase) {
+  use("tarvo3.dat", "tarvo3x.dat", {"A||||||||06111", "A||||||||10001"});
+  const std::string whole = bytes_;
+  write("tarvo3.dat", whole + "A||||||||20000");
+  EXPECT_EQ(fatal_output([] { search_zip("30000"); }), "<36>\n<27>\n");
+  EXPECT_EQ(search_zip("10001"), starts_[1]);  // a search that stops before them is answered
+
+  std::string nul = whole;
+  nul[static_cast<size_t>(starts_[1]) + 2] = '\0';
+  write("tarvo3.dat", nul);
+  EXPECT_EQ(fatal_output([] { search_zip("10001"); }), "<36>\n<27>\n");
+  EXPECT_EQ(capture_.take(), "");
 }
 
 // A midpoint that falls on the line feed of a line end still gives the next line's start,

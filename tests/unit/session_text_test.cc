@@ -57,6 +57,30 @@ TEST(ReadDecimal, CommandLineAndConfigurationRule) {
   EXPECT_EQ(read_decimal_32("99999999999999999999"), read_decimal_32("99999999999999999999"));
 }
 
+// A number within bounds is taken as written: the same leading white space, sign and digits,
+// but never its low bits, and text without digits is no number at all.
+TEST(DecimalReading, WithinBoundsAsWritten) {
+  struct Case {
+    const char* text;
+    bool within;
+    int32_t value;
+  } cases[] = {
+      {"2", true, 2},      {"1000", true, 1000},     {" \t+25x", true, 25},
+      {"1", false, 0},     {"1001", false, 0},       {"-2", false, 0},
+      {"65538", false, 0}, {"4294967298", false, 0}, {"99999999999999999999", false, 0},
+      {"", false, 0},      {"x2", false, 0},         {"+", false, 0},
+      {"- 2", false, 0},
+  };
+  for (const Case& c : cases) {
+    int32_t value = -1;
+    EXPECT_EQ(read_decimal_within(c.text, 2, 1000, value), c.within) << c.text;
+    EXPECT_EQ(value, c.within ? c.value : -1) << c.text;
+  }
+  int32_t value = 0;
+  EXPECT_TRUE(read_decimal_within("-2147483648", INT32_MIN, 0, value));
+  EXPECT_EQ(value, INT32_MIN);
+}
+
 TEST(ConfigNames, FromProgramPathAndStripped) {
   char out[80];
   config_name_from_program_path("C:\\BBS\\KELDRUN.EXE", out, sizeof out);

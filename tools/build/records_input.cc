@@ -16,6 +16,25 @@ namespace keldrun::tools::build {
 namespace {
 constexpr uint64_t kLargestInput = 0xFFFFFFFFull;  // offsets into the buffer are 32-bit
 constexpr std::size_t kReadChunk = 16 << 20;
+constexpr char kControlZ = 0x1A;
+
+// A Ctrl-Z ends a DOS text. One with bytes after it leaves the file saying two things (the
+// text up to it, and lines after it that DOS tools never see), so the whole file is refused,
+// whether or not bad lines may be set aside. False with `error` naming line and column.
+bool has_no_text_after_control_z(const std::string& path, const char* text, uint64_t size,
+                                 std::string& error) {
+  const void* found = std::memchr(text, kControlZ, size);
+  if (found == nullptr) return true;
+  const uint64_t at = static_cast<uint64_t>(static_cast<const char*>(found) - text);
+  if (at + 1 == size) return true;  // the last byte: a bad line of its own, as any control byte
+  const uint64_t line = 1 + static_cast<uint64_t>(std::count(text, text + at, '\n'));
+  const char* line_start = text + at;
+  while (line_start > text && line_start[-1] != '\n') --line_start;
+  error = path + ":" + std::to_string(line) + ": Ctrl-Z at column " +
+          std::to_string(text + at - line_start + 1) +
+          " with bytes after it (a Ctrl-Z ends the text); nothing written";
+  return false;
+}
 }  // namespace
 
 bool read_records_file(const std::string& path, RecordsInput& input, std::string& error) {
@@ -53,7 +72,7 @@ bool read_records_file(const std::string& path, RecordsInput& input, std::string
   close(fd);
   input.size = done;
   input.text[done] = '\0';
-  return true;
+  return has_no_text_after_control_z(path, input.text.get(), done, error);
 }
 
 namespace {

@@ -36,7 +36,8 @@ struct RecordsInput {
   const char* line_text(const InputRecord& record) const { return text.get() + record.text_offset; }
 };
 
-// Reads the whole file. False with `error` set when it cannot be read or is too large.
+// Reads the whole file. False with `error` set when it cannot be read, is too large, or holds
+// a Ctrl-Z with bytes after it.
 bool read_records_file(const std::string& path, RecordsInput& input, std::string& error);
 
 // Splits the buffer into lines (LF or CR LF; the last line may lack its end; empty lines are

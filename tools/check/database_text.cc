@@ -96,7 +96,10 @@ bool check_file_rules(const DatabaseText& text, ProblemList& problems) {
       } else if (c == 0x1A) {
         problems.add(i + 1, start,
                      "Ctrl-Z at column " + std::to_string(k - start + 1) +
-                         " ends the file's text for the door");
+                         (k + 1 < text.bytes.size()
+                              ? " with bytes after it; the door reports a read that meets it "
+                                "as a damaged database"
+                              : " ends the file's text for the door"));
       } else if (c < 0x20 || c == 0x7F) {
         problems.add(
             i + 1, start,
