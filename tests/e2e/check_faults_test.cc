@@ -126,7 +126,7 @@ TEST_F(CheckFaults, MissingFilesAndUsage) {
   EXPECT_EQ(door.admin({"check", "a", "b"}).status, 2);
   testing::RunResult help = door.admin({"check", "--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: keldrun-admin check DIR\n", 0), 0u);
+  EXPECT_EQ(help.out.rfind("usage: keldrun-admin check [--no-progress] DIR\n", 0), 0u);
 }
 
 }  // namespace

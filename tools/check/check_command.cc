@@ -11,29 +11,39 @@
 #include "check/door_search_check.h"
 #include "check/index_check.h"
 #include "check/problem_list.h"
+#include "cli/command_line.h"
 #include "commands.h"
-#include "operands.h"
 #include "records/database_keys.h"
 
 namespace keldrun::tools {
 
 namespace {
 
-const char kUsage[] =
-    "usage: keldrun-admin check DIR\n"
-    "\n"
+constexpr const char* kDescription =
     "Verifies tarvo1.dat to tarvo4.dat and their indexes in DIR: CR LF line ends, no NUL or\n"
     "stray CR, lines shorter than 256 bytes, record lines, the sort order, each index's header\n"
     "and entries, and that the door's search finds every record by its key. Prints each\n"
-    "problem with file, line and offset; exits with 1 when there is one.\n";
+    "problem with file, line and offset; exits with 1 when there is one.";
+
+// The values of check's command line.
+struct CheckOptions {
+  bool progress = false;
+  std::string dir;
+};
+
+void define_command_line(cli::CommandLine& line, CheckOptions& options) {
+  line.progress_switch(options.progress);
+  line.operand("DIR", options.dir, "the database directory");
+}
 
 }  // namespace
 
 int check_command(int argc, char** argv) {
-  std::vector<std::string> operands;
-  int status = collect_operands(argc, argv, kUsage, 1, "expected DIR", operands);
-  if (status >= 0) return status;
-  std::string dir = operands[0];
+  CheckOptions options;
+  cli::CommandLine command_line("check", kDescription);
+  define_command_line(command_line, options);
+  if (int status = command_line.parse(argc, argv); status >= 0) return status;
+  std::string dir = options.dir;
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   struct stat info;
   if (stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {

@@ -12,30 +12,41 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "commands.h"
 
 namespace keldrun::tools {
 namespace {
 
-constexpr const char* kUsage =
-    "usage: keldrun-admin host [--door PATH] [--session NAME] [--record N] [--script FILE]\n"
-    "\n"
+// The last record INF.SYS can hold: the door reads a record at number x 360 bytes, a signed
+// 32-bit offset.
+constexpr long long kLastRecord = 2147483647 / 360;
+
+constexpr const char* kDescription =
     "Runs one door session at the terminal as the bulletin board would: the door is started\n"
     "with counter 0, then once for every line typed, until it ends with status 0 or 2 or the\n"
-    "input ends.\n"
-    "\n"
-    "  --door PATH     the door program (default: keldrun beside this tool)\n"
-    "  --session NAME  the session name, the user's call sign (default: GUEST)\n"
-    "  --record N      the user's record number in INF.SYS (default: 0)\n"
-    "  --script FILE   read the typed lines from FILE instead of standard input; each line\n"
-    "                  is echoed after the door's prompt as a terminal would show it\n";
+    "input ends.";
 
+// The values of host's command line.
 struct HostOptions {
   std::string door;
   std::string session = "GUEST";
-  std::string record = "0";
+  int record = 0;
   std::string script;
+  bool progress = false;
 };
+
+void define_command_line(cli::CommandLine& line, HostOptions& options) {
+  line.text("--door", options.door, "PATH", "the door program (default: keldrun beside this tool)");
+  line.text("--session", options.session, "NAME",
+            "the session name, the user's call sign (default: GUEST)");
+  line.number("--record", options.record, 0, kLastRecord, "N",
+              "the user's record number in INF.SYS (default: 0)");
+  line.text("--script", options.script, "FILE",
+            "read the typed lines from FILE instead of standard input; each line\n"
+            "is echoed after the door's prompt as a terminal would show it");
+  line.progress_switch(options.progress);
+}
 
 std::string directory_of_this_program() {
   char self[4096];
@@ -70,7 +81,7 @@ std::vector<std::string> split_words(const std::string& line) {
 // Runs the door once; returns its exit status, or -1 when it did not exit normally.
 int run_door_once(const HostOptions& options, int counter, const std::vector<std::string>& words) {
   std::vector<std::string> args = {options.door, options.session, std::to_string(counter), "-",
-                                   options.record};
+                                   std::to_string(options.record)};
   args.insert(args.end(), words.begin(), words.end());
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
@@ -102,28 +113,9 @@ bool read_line(std::FILE* from, std::string& line) {
 
 int host_command(int argc, char** argv) {
   HostOptions options;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    std::string* target = nullptr;
-    if (arg == "--door")
-      target = &options.door;
-    else if (arg == "--session")
-      target = &options.session;
-    else if (arg == "--record")
-      target = &options.record;
-    else if (arg == "--script")
-      target = &options.script;
-    if (target == nullptr || i + 1 >= argc) {
-      std::fprintf(stderr, "keldrun-admin host: %s '%s'\n\n%s",
-                   target ? "missing value for" : "unknown option", arg.c_str(), kUsage);
-      return 2;
-    }
-    *target = argv[++i];
-  }
+  cli::CommandLine command_line("host", kDescription);
+  define_command_line(command_line, options);
+  if (int status = command_line.parse(argc, argv); status >= 0) return status;
   if (options.door.empty()) options.door = directory_of_this_program() + "/keldrun";
   options.door = absolute_path(options.door);
 

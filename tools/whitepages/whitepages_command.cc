@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "commands.h"
-#include "operands.h"
 #include "records/call_sign.h"
 #include "records/staged_file.h"
 
@@ -33,12 +33,24 @@ constexpr std::size_t kTextRoom = 162;
 constexpr std::size_t kLongestText = kTextRoom - 1;
 constexpr std::size_t kErrorsShown = 100;
 
-const char kUsage[] =
-    "usage: keldrun-admin whitepages INPUT HOSTDIR\n"
-    "\n"
+constexpr const char* kDescription =
     "Builds HOSTDIR/wp/VOXA_WP.NDX and HOSTDIR/wp/VOXA_WP.DAT from INPUT: one line a call\n"
     "sign, \"CALL|text\" (LF or CR LF ends); CALL a call sign such as W1AW, text at most\n"
-    "161 characters. Any bad line stops the build and nothing is written.\n";
+    "161 characters. HOSTDIR and HOSTDIR/wp are created when missing. Any bad line stops the\n"
+    "build and nothing is written.";
+
+// The values of whitepages' command line.
+struct WhitePagesOptions {
+  bool progress = false;
+  std::string input;
+  std::string host_dir;
+};
+
+void define_command_line(cli::CommandLine& line, WhitePagesOptions& options) {
+  line.progress_switch(options.progress);
+  line.operand("INPUT", options.input, "the CALL|text lines");
+  line.operand("HOSTDIR", options.host_dir, "the host's system directory");
+}
 
 struct Entry {
   std::string call;  // compact, upper case
@@ -108,11 +120,12 @@ bool white_pages_directory(const std::string& host_dir, std::string& dir, std::s
 }  // namespace
 
 int whitepages_command(int argc, char** argv) {
-  std::vector<std::string> operands;
-  int status = collect_operands(argc, argv, kUsage, 2, "expected INPUT and HOSTDIR", operands);
-  if (status >= 0) return status;
-  const std::string& input_path = operands[0];
-  std::string host_dir = operands[1];
+  WhitePagesOptions options;
+  cli::CommandLine command_line("whitepages", kDescription);
+  define_command_line(command_line, options);
+  if (int status = command_line.parse(argc, argv); status >= 0) return status;
+  const std::string& input_path = options.input;
+  std::string host_dir = options.host_dir;
   while (host_dir.size() > 1 && host_dir.back() == '/') host_dir.pop_back();
 
   std::ifstream in(input_path, std::ios::binary);
