@@ -28,6 +28,8 @@ const BadUsage kBadUsage[] = {
     {{"host", "--script"}, "--script: needs a value (FILE)"},
     {{"host", "--session="}, "--session: needs a value"},
     {{"host", "extra"}, "unexpected operand 'extra'"},
+    {{"host", "--dropfile"}, "--dropfile: needs a value (PATH)"},
+    {{"host", "--dropfile", "d.sys", "--record", "3"}, "--record cannot be given with --dropfile"},
     {{"build"}, "missing operand RECORDS"},
     {{"build", "records.txt"}, "missing operand DIR"},
     {{"build", "--block-size", "0", "r", "d"},

@@ -17,6 +17,7 @@
 #include "build/progress.h"
 #include "build/records_input.h"
 #include "cli/command_line.h"
+#include "cli/plural.h"
 #include "commands.h"
 #include "records/database_keys.h"
 #include "records/index_file.h"
@@ -70,8 +71,9 @@ void report_rejects(const std::string& path, const RecordsInput& input) {
   std::size_t shown = 0;
   for (const build::RejectedLine& line : input.rejected) {
     if (shown++ == kErrorsShown) {
-      std::fprintf(stderr, "%s: ... and %zu more bad lines\n", path.c_str(),
-                   input.rejected.size() - kErrorsShown);
+      std::fprintf(
+          stderr, "%s: ... and %s more\n", path.c_str(),
+          cli::count_of(input.rejected.size() - kErrorsShown, "bad line", "bad lines").c_str());
       break;
     }
     std::fprintf(stderr, "%s:%llu: %s\n", path.c_str(),
@@ -145,9 +147,10 @@ int build_command(int argc, char** argv) {
     report_rejects(records_path, input);
     if (rejects_path.empty()) {
       std::fprintf(stderr,
-                   "keldrun-admin build: %zu bad lines in %s; nothing written (--rejects FILE "
+                   "keldrun-admin build: %s in %s; nothing written (--rejects FILE "
                    "builds from the good lines)\n",
-                   input.rejected.size(), records_path.c_str());
+                   cli::count_of(input.rejected.size(), "bad line", "bad lines").c_str(),
+                   records_path.c_str());
       return 1;
     }
   }
@@ -258,20 +261,21 @@ int build_command(int argc, char** argv) {
   double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   uint64_t records_count = input.records.size() - input.cross_references;
-  std::printf("built %s: %llu records, %llu cross-references, %zu rejected; ", dir.c_str(),
-              static_cast<unsigned long long>(records_count),
-              static_cast<unsigned long long>(input.cross_references), input.rejected.size());
+  std::printf("built %s: %s, %s, %zu rejected; ", dir.c_str(),
+              cli::count_of(records_count, "record", "records").c_str(),
+              cli::count_of(input.cross_references, "cross-reference", "cross-references").c_str(),
+              input.rejected.size());
   for (int d = 0; d < records::kDatabaseCount; ++d) {
-    std::printf("%s %llu lines, ", records::database_file_name(records::kAllDatabases[d]),
-                static_cast<unsigned long long>(outcomes[d].lines));
+    std::printf("%s %s, ", records::database_file_name(records::kAllDatabases[d]),
+                cli::count_of(outcomes[d].lines, "line", "lines").c_str());
   }
   std::printf("%llu bytes; block size %u; %.2f s\n", static_cast<unsigned long long>(total_bytes),
               block_size, seconds);
   if (outcomes[0].repeated_keys > 0) {
     std::fprintf(stderr,
-                 "keldrun-admin build: note: %llu lines repeat the call sign of the line before; "
+                 "keldrun-admin build: note: %s the call sign of the line before; "
                  "a call-sign look-up shows the first of them\n",
-                 static_cast<unsigned long long>(outcomes[0].repeated_keys));
+                 cli::count_of(outcomes[0].repeated_keys, "line repeats", "lines repeat").c_str());
   }
   return 0;
 }

@@ -181,6 +181,13 @@ std::string CommandLine::help_text() const {
   return text;
 }
 
+bool CommandLine::given(const std::string& name) const {
+  for (const auto& entry : entries_) {
+    if (entry->name == name) return entry->option->count() > 0;
+  }
+  return false;
+}
+
 int CommandLine::usage_error(const std::string& message) const {
   std::fprintf(stderr, "keldrun-admin %s: %s\n%s", subcommand_.c_str(), message.c_str(),
                usage_line().c_str());

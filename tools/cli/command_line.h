@@ -61,6 +61,9 @@ class CommandLine {
   // on; otherwise the exit status to end with: 0 after printing --help, 2 after a usage error.
   int parse(int argc, char** argv);
 
+  // After parse(): whether the option `name` was on the command line.
+  bool given(const std::string& name) const;
+
   // Prints "keldrun-admin SUBCOMMAND: message" and the usage line on standard error and
   // returns 2, for usage errors the subcommand finds itself (two operands naming one file).
   int usage_error(const std::string& message) const;

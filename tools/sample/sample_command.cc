@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cli/command_line.h"
+#include "cli/plural.h"
 #include "commands.h"
 #include "sample/sample_generator.h"
 
@@ -144,9 +145,10 @@ int sample_command(int argc, char** argv) {
       return 1;
     }
   }
-  std::printf("%s: %lld records, %lld cross-references\n%s: %lld lines\n",
-              records_file.path().c_str(), records, cross_references,
-              white_pages_file.path().c_str(), white_pages);
+  std::printf("%s: %s, %s\n%s: %s\n", records_file.path().c_str(),
+              cli::count_of(records, "record", "records").c_str(),
+              cli::count_of(cross_references, "cross-reference", "cross-references").c_str(),
+              white_pages_file.path().c_str(), cli::count_of(white_pages, "line", "lines").c_str());
   return 0;
 }
 
