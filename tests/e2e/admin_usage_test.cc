@@ -58,6 +58,9 @@ const BadUsage kBadUsage[] = {
     {{"import-ised", "--year", "2026", "a", "b"}, "unknown option '--year'"},
     {{"import-ised"}, "missing operand FILE"},
     {{"import-ised", "a", "b", "c"}, "unexpected operand 'c'"},
+    {{"doctor"}, "missing operand PROGRAM_PATH"},
+    {{"doctor", "--quiet", "x"}, "unknown option '--quiet'"},
+    {{"doctor", "a", "b"}, "unexpected operand 'b'"},
 };
 
 TEST(AdminUsage, EveryBadUsageIsNamedWithOnePrefixAndStatusTwo) {
@@ -98,7 +101,7 @@ TEST(AdminUsage, EverySubcommandTakesBothOptionFormsAndTheProgressSwitch) {
   EXPECT_EQ(sample.status, 0) << sample.err;
   // Every subcommand's help comes from the same definitions and lists the switch.
   for (const char* name :
-       {"host", "build", "check", "whitepages", "sample", "import-uls", "import-ised"}) {
+       {"host", "build", "check", "whitepages", "sample", "import-uls", "import-ised", "doctor"}) {
     RunResult help = door.admin({name, "--help"});
     EXPECT_EQ(help.status, 0) << name;
     EXPECT_EQ(help.out.rfind(std::string("usage: keldrun-admin ") + name + " ", 0), 0u) << name;
