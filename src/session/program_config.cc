@@ -16,15 +16,21 @@ namespace {
 
 bool host_config_path_fits_room = true;
 
-constexpr size_t kScratchRoom = 4096 + 8;
+constexpr size_t kScratchRoom = kConfigSearchRoom;
+
+// Stores a configuration value into a path field; false when it does not fit the room.
+bool store_path_value(char* field, const char* value) {
+  copy_cut(field, kPathRoom, value);
+  return std::strlen(value) < static_cast<size_t>(kPathRoom);
+}
+
+}  // namespace
 
 // The page sizes accepted: at least one line a page, and no page longer than a screen could
 // plausibly be scrolled back.
 constexpr int kPageSizeMin = 2;
 constexpr int kPageSizeMax = 1000;
 
-// Looks for `name` in the working directory, then in each directory of PATH. Writes the
-// first match into `found` (room kScratchRoom); false when there is none.
 bool search_for_config(const char* name, char* found) {
   if (name[0] == '\0') return false;
   if (platform::file_exists(name)) {
@@ -50,14 +56,6 @@ bool search_for_config(const char* name, char* found) {
   found[0] = '\0';
   return false;
 }
-
-// Stores a configuration value into a path field; false when it does not fit the room.
-bool store_path_value(char* field, const char* value) {
-  copy_cut(field, kPathRoom, value);
-  return std::strlen(value) < static_cast<size_t>(kPathRoom);
-}
-
-}  // namespace
 
 void config_name_from_program_path(const char* program_path, char* out, size_t room) {
   size_t stem = std::strcspn(program_path, ".");

@@ -12,6 +12,13 @@ namespace keldrun {
 // page size is not a number from 2 to 1000.
 void load_program_config(const char* program_path);
 
+// Room of a path found by search_for_config.
+constexpr size_t kConfigSearchRoom = 4096 + 8;
+
+// Looks for `name` in the working directory, then in each directory of PATH. Writes the
+// first match into `found` (room kConfigSearchRoom); false when there is none.
+bool search_for_config(const char* name, char* found);
+
 // The program path up to its first "." followed by ".CFG".
 void config_name_from_program_path(const char* program_path, char* out, size_t room);
 

@@ -52,7 +52,7 @@ TEST(ImportCli, ErrorsNameTheFileAndLine) {
   door.write_file("bad.txt", "callsign;first_name;surname\r\nQV3AAA;A;B\r\n");
   RunResult header = door.admin({"import-ised", door.path("bad.txt"), door.path("out")});
   EXPECT_EQ(header.status, 1);
-  EXPECT_EQ(header.err, "import-ised: " + door.path("bad.txt") +
+  EXPECT_EQ(header.err, "keldrun-admin import-ised: " + door.path("bad.txt") +
                             ":1: the header line has no column address_line\n");
 }
 

@@ -16,6 +16,8 @@
 #include "build/database_writer.h"
 #include "build/progress.h"
 #include "build/records_input.h"
+#include "cli/command_line.h"
+#include "cli/plural.h"
 #include "commands.h"
 #include "records/database_keys.h"
 #include "records/index_file.h"
@@ -33,33 +35,30 @@ constexpr uint64_t kLargestDatabase = 0x7FFFFFFF;  // the door's offsets are sig
 constexpr std::size_t kErrorsShown = 100;
 constexpr int kDatabasesAtOnce = 2;
 
-const char kUsage[] =
-    "usage: keldrun-admin build [--block-size N] [--rejects FILE] RECORDS DIR\n"
-    "\n"
+constexpr const char* kDescription =
     "Builds tarvo1.dat to tarvo4.dat and their indexes tarvo1x.dat to tarvo4x.dat in DIR\n"
     "(created when missing) from the records file RECORDS: one record a line, fifteen fields\n"
-    "separated by \"|\", or a cross-reference CALL|:|TARGET; LF or CR LF line ends.\n"
-    "\n"
-    "  --block-size N   bytes of database text per index entry (1 to 65535; the default\n"
-    "                   is 4096, or more when a database needs it to stay within 32767 entries)\n"
-    "  --rejects FILE   write bad lines to FILE and build from the rest; without it any bad\n"
-    "                   line stops the build and nothing is written\n";
+    "separated by \"|\", or a cross-reference CALL|:|TARGET; LF or CR LF line ends.";
 
-int usage_error(const char* message, const char* detail = "") {
-  std::fprintf(stderr, "keldrun-admin build: %s%s\n%s", message, detail, kUsage);
-  return 2;
-}
+// The values of build's command line.
+struct BuildOptions {
+  uint32_t block_size = 0;  // 0: chosen from the largest database
+  std::string rejects;
+  bool progress = false;
+  std::string records;
+  std::string dir;
+};
 
-bool parse_block_size(const char* text, uint32_t& value) {
-  char* end = nullptr;
-  errno = 0;
-  unsigned long parsed = std::strtoul(text, &end, 10);
-  if (errno != 0 || end == text || *end != '\0' || text[0] == '-' || parsed == 0 ||
-      parsed > records::kMaxBlockSize) {
-    return false;
-  }
-  value = static_cast<uint32_t>(parsed);
-  return true;
+void define_command_line(cli::CommandLine& line, BuildOptions& options) {
+  line.number("--block-size", options.block_size, 1, records::kMaxBlockSize, "N",
+              "bytes of database text per index entry (1 to 65535; the default\n"
+              "is 4096, or more when a database needs it to stay within 32767 entries)");
+  line.text("--rejects", options.rejects, "FILE",
+            "write bad lines to FILE and build from the rest; without it any bad\n"
+            "line stops the build and nothing is written");
+  line.progress_switch(options.progress);
+  line.operand("RECORDS", options.records, "the records file");
+  line.operand("DIR", options.dir, "the database directory");
 }
 
 bool same_file(const std::string& a, const std::string& b) {
@@ -72,8 +71,9 @@ void report_rejects(const std::string& path, const RecordsInput& input) {
   std::size_t shown = 0;
   for (const build::RejectedLine& line : input.rejected) {
     if (shown++ == kErrorsShown) {
-      std::fprintf(stderr, "%s: ... and %zu more bad lines\n", path.c_str(),
-                   input.rejected.size() - kErrorsShown);
+      std::fprintf(
+          stderr, "%s: ... and %s more\n", path.c_str(),
+          cli::count_of(input.rejected.size() - kErrorsShown, "bad line", "bad lines").c_str());
       break;
     }
     std::fprintf(stderr, "%s:%llu: %s\n", path.c_str(),
@@ -117,52 +117,22 @@ bool prepare_directory(const std::string& dir, bool& created, std::string& error
 }  // namespace
 
 int build_command(int argc, char** argv) {
-  uint32_t block_size = 0;
-  std::string rejects_path;
-  std::vector<std::string> operands;
-  bool options_done = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (options_done || arg.empty() || arg[0] != '-' || arg == "-") {
-      operands.push_back(arg);
-    } else if (arg == "--") {
-      options_done = true;
-    } else if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    } else if (arg == "--block-size" || arg.rfind("--block-size=", 0) == 0) {
-      std::string value;
-      if (arg == "--block-size") {
-        if (++i >= argc) return usage_error("--block-size needs a value");
-        value = argv[i];
-      } else {
-        value = arg.substr(std::strlen("--block-size="));
-      }
-      if (!parse_block_size(value.c_str(), block_size)) {
-        return usage_error("block size must be 1 to 65535: ", value.c_str());
-      }
-    } else if (arg == "--rejects" || arg.rfind("--rejects=", 0) == 0) {
-      if (arg == "--rejects") {
-        if (++i >= argc) return usage_error("--rejects needs a file name");
-        rejects_path = argv[i];
-      } else {
-        rejects_path = arg.substr(std::strlen("--rejects="));
-      }
-      if (rejects_path.empty()) return usage_error("--rejects needs a file name");
-    } else {
-      return usage_error("unknown option ", arg.c_str());
-    }
-  }
-  if (operands.size() != 2) return usage_error("expected RECORDS and DIR");
-  const std::string& records_path = operands[0];
-  std::string dir = operands[1];
+  BuildOptions options;
+  cli::CommandLine command_line("build", kDescription);
+  define_command_line(command_line, options);
+  if (int status = command_line.parse(argc, argv); status >= 0) return status;
+  uint32_t block_size = options.block_size;
+  const std::string& rejects_path = options.rejects;
+  const std::string& records_path = options.records;
+  std::string dir = options.dir;
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   if (!rejects_path.empty() && same_file(rejects_path, records_path)) {
-    return usage_error("the rejects file would overwrite the records file: ", rejects_path.c_str());
+    return command_line.usage_error("the rejects file would overwrite the records file: " +
+                                    rejects_path);
   }
 
   auto started = std::chrono::steady_clock::now();
-  build::Progress progress;
+  build::Progress progress(options.progress);
   RecordsInput input;
   std::string error;
   progress.step("reading", 1);
@@ -177,9 +147,10 @@ int build_command(int argc, char** argv) {
     report_rejects(records_path, input);
     if (rejects_path.empty()) {
       std::fprintf(stderr,
-                   "keldrun-admin build: %zu bad lines in %s; nothing written (--rejects FILE "
+                   "keldrun-admin build: %s in %s; nothing written (--rejects FILE "
                    "builds from the good lines)\n",
-                   input.rejected.size(), records_path.c_str());
+                   cli::count_of(input.rejected.size(), "bad line", "bad lines").c_str(),
+                   records_path.c_str());
       return 1;
     }
   }
@@ -290,20 +261,21 @@ int build_command(int argc, char** argv) {
   double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   uint64_t records_count = input.records.size() - input.cross_references;
-  std::printf("built %s: %llu records, %llu cross-references, %zu rejected; ", dir.c_str(),
-              static_cast<unsigned long long>(records_count),
-              static_cast<unsigned long long>(input.cross_references), input.rejected.size());
+  std::printf("built %s: %s, %s, %zu rejected; ", dir.c_str(),
+              cli::count_of(records_count, "record", "records").c_str(),
+              cli::count_of(input.cross_references, "cross-reference", "cross-references").c_str(),
+              input.rejected.size());
   for (int d = 0; d < records::kDatabaseCount; ++d) {
-    std::printf("%s %llu lines, ", records::database_file_name(records::kAllDatabases[d]),
-                static_cast<unsigned long long>(outcomes[d].lines));
+    std::printf("%s %s, ", records::database_file_name(records::kAllDatabases[d]),
+                cli::count_of(outcomes[d].lines, "line", "lines").c_str());
   }
   std::printf("%llu bytes; block size %u; %.2f s\n", static_cast<unsigned long long>(total_bytes),
               block_size, seconds);
   if (outcomes[0].repeated_keys > 0) {
     std::fprintf(stderr,
-                 "keldrun-admin build: note: %llu lines repeat the call sign of the line before; "
+                 "keldrun-admin build: note: %s the call sign of the line before; "
                  "a call-sign look-up shows the first of them\n",
-                 static_cast<unsigned long long>(outcomes[0].repeated_keys));
+                 cli::count_of(outcomes[0].repeated_keys, "line repeats", "lines repeat").c_str());
   }
   return 0;
 }

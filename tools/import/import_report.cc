@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "cli/plural.h"
+
 namespace keldrun::tools {
 
 const char* row_reason_name(RowReason reason) {
@@ -38,7 +40,7 @@ const char* row_reason_name(RowReason reason) {
 }
 
 std::string FileCounts::summary(const std::vector<RowReason>& shown) const {
-  std::string text = name + ": " + std::to_string(rows) + " rows, " +
+  std::string text = name + ": " + cli::count_of(rows, "row", "rows") + ", " +
                      std::to_string(count(RowReason::kKept)) + " kept";
   const char* separator = "; ";
   for (std::size_t n = 1; n < by_reason.size(); ++n) {

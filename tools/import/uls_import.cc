@@ -196,7 +196,7 @@ bool UlsImporter::read_file(const Layout& layout, FileCounts& counts, Take take)
   std::string error;
   std::unique_ptr<ByteSource> source = dump_.file(name, error);
   if (source == nullptr) {
-    std::fprintf(errors_, "import-uls: %s\n", error.c_str());
+    std::fprintf(errors_, "keldrun-admin import-uls: %s\n", error.c_str());
     return false;
   }
   counts.name = name;
@@ -226,7 +226,8 @@ bool UlsImporter::read_file(const Layout& layout, FileCounts& counts, Take take)
       width = fields;
       if (width != layout.documented) {
         std::fprintf(errors_,
-                     "import-uls: %s:%llu: rows have %zu fields, the known layout %zu; reading "
+                     "keldrun-admin import-uls: %s:%llu: rows have %zu fields, the known layout "
+                     "%zu; reading "
                      "the known positions\n",
                      file.c_str(), static_cast<unsigned long long>(record.line), width,
                      layout.documented);
@@ -242,7 +243,7 @@ bool UlsImporter::read_file(const Layout& layout, FileCounts& counts, Take take)
   }
   progress_.finish();
   if (lines.failed()) {
-    std::fprintf(errors_, "import-uls: %s:%llu: read error\n", file.c_str(),
+    std::fprintf(errors_, "keldrun-admin import-uls: %s:%llu: read error\n", file.c_str(),
                  static_cast<unsigned long long>(lines.line_number() + 1));
     return false;
   }
@@ -507,15 +508,16 @@ void UlsImporter::count_headers(FileCounts& counts) {
 bool UlsImporter::run() {
   std::string error;
   if (!dump_.open(options_.input, error)) {
-    std::fprintf(errors_, "import-uls: %s\n", error.c_str());
+    std::fprintf(errors_, "keldrun-admin import-uls: %s\n", error.c_str());
     return false;
   }
   if (!rejects_.open(options_.rejects, error)) {
-    std::fprintf(errors_, "import-uls: %s: %s\n", options_.rejects.c_str(), error.c_str());
+    std::fprintf(errors_, "keldrun-admin import-uls: %s: %s\n", options_.rejects.c_str(),
+                 error.c_str());
     return false;
   }
   if (!writer_.open(options_.output, error)) {
-    std::fprintf(errors_, "import-uls: %s\n", error.c_str());
+    std::fprintf(errors_, "keldrun-admin import-uls: %s\n", error.c_str());
     return false;
   }
   report_.files.resize(3);
@@ -541,11 +543,11 @@ bool UlsImporter::run() {
   write_cross_references();
   report_.records = writer_.lines() - report_.cross_references;
   if (!writer_.commit(error)) {
-    std::fprintf(errors_, "import-uls: %s\n", error.c_str());
+    std::fprintf(errors_, "keldrun-admin import-uls: %s\n", error.c_str());
     return false;
   }
   if (!rejects_.close()) {
-    std::fprintf(errors_, "import-uls: %s: cannot write the rejects list\n",
+    std::fprintf(errors_, "keldrun-admin import-uls: %s: cannot write the rejects list\n",
                  options_.rejects.c_str());
     return false;
   }
