@@ -16,6 +16,10 @@ namespace {
 
 bool host_config_path_fits_room = true;
 
+// The configuration file of the run, read once: its four values, then (from its start
+// again) its language list.
+platform::File config_file;
+
 constexpr size_t kScratchRoom = 4096 + 8;
 
 // Looks for `name` in the working directory, then in each directory of PATH. Writes the
@@ -83,7 +87,8 @@ void load_program_config(const char* program_path) {
   char name[kScratchRoom];
   config_name_from_program_path(program_path, name, sizeof name);
 
-  platform::File file;
+  platform::File& file = config_file;
+  platform::file_close(file);
   bool opened = false;
   if (name[0] != '\0' && std::strlen(name) < static_cast<size_t>(kPathRoom)) {
     copy_cut(context.config_path, kPathRoom, name);
@@ -114,7 +119,10 @@ void load_program_config(const char* program_path) {
   store_path_value(context.database_dir, value);
   read_config_value(file, value);
   context.page_size = read_decimal_16(value);
-  platform::file_close(file);
+}
+
+platform::File* loaded_program_config() {
+  return platform::file_is_open(config_file) ? &config_file : nullptr;
 }
 
 }  // namespace keldrun

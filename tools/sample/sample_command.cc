@@ -17,7 +17,7 @@ namespace keldrun::tools {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: keldrun-admin sample --records N [--seed S] [--year YYYY] OUT\n"
+    "usage: keldrun-admin sample --records N [--seed S] [--year YYYY] [--realistic] OUT\n"
     "\n"
     "Writes an invented call-sign directory into the directory OUT (created if needed):\n"
     "  OUT/records.txt     N records and a few cross-references, the input of 'build'\n"
@@ -27,7 +27,10 @@ constexpr const char* kUsage =
     "  --records N   number of station records, 1 to 5000000\n"
     "  --seed S      seed of the invented data (default 1); the same seed and year always\n"
     "                give the same files\n"
-    "  --year YYYY   the current year the licence dates are made for (default: this year)\n";
+    "  --year YYYY   the current year the licence dates are made for (default: this year)\n"
+    "  --realistic   names and towns with the frequencies of a national directory: about\n"
+    "                20,000 surnames (the commonest near 1.6%), 1,500 first names and\n"
+    "                4,000 towns\n";
 
 bool parse_number(const char* text, long long low, long long high, long long& value) {
   if (text == nullptr || *text == '\0') return false;
@@ -96,6 +99,7 @@ class OutputFile {
 
 int sample_command(int argc, char** argv) {
   long long records = -1, seed = 1, year = this_year();
+  bool realistic = false;
   const char* out_dir = nullptr;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
@@ -121,6 +125,8 @@ int sample_command(int argc, char** argv) {
         return 2;
       }
       ++i;
+    } else if (std::strcmp(arg, "--realistic") == 0) {
+      realistic = true;
     } else if (arg[0] == '-' && arg[1] != '\0') {
       std::fprintf(stderr, "keldrun-admin sample: unknown option '%s'\n\n%s", arg, kUsage);
       return 2;
@@ -152,7 +158,7 @@ int sample_command(int argc, char** argv) {
     }
   }
 
-  sample::SampleGenerator generator(static_cast<uint64_t>(seed), static_cast<int>(year));
+  sample::SampleGenerator generator(static_cast<uint64_t>(seed), static_cast<int>(year), realistic);
   long long cross_references = 0, white_pages = 0;
   for (long long n = 0; n < records; ++n) {
     sample::SampleStation station = generator.next();
