@@ -43,32 +43,39 @@ int16_t no_white_pages_line() {
 }
 
 // Index entries read by the searches of a KeptWhitePagesFiles scope, by entry number: the
-// first probes of every search are the same few entries.
+// upper levels of every search probe the same few entries. Only the first probes of a search
+// are kept (deeper ones are seldom probed twice and would push the shared ones out).
 class ProbedEntries {
  public:
+  static constexpr int kKeptProbes = 10;  // the entries of up to 1,023 upper levels
+
   void clear() {
-    for (Slot& slot : slots_) slot.number = -1;
+    if (!used_) return;  // untouched slots cost no memory pages
+    for (Slot& slot : slots_) slot.number_plus_one = 0;
+    used_ = false;
   }
   const unsigned char* find(int32_t number) const {
     const Slot& slot = slots_[slot_of(number)];
-    return slot.number == number ? slot.entry : nullptr;
+    return slot.number_plus_one == static_cast<int64_t>(number) + 1 ? slot.entry : nullptr;
   }
   void keep(int32_t number, const unsigned char* entry) {
     Slot& slot = slots_[slot_of(number)];
-    slot.number = number;
+    slot.number_plus_one = static_cast<int64_t>(number) + 1;
     std::memcpy(slot.entry, entry, kWhitePagesEntrySize);
+    used_ = true;
   }
 
  private:
-  static constexpr size_t kSlots = 512;
+  static constexpr size_t kSlots = 2048;
   struct Slot {
-    int32_t number = -1;
+    int64_t number_plus_one;  // 0: empty
     unsigned char entry[kWhitePagesEntrySize];
   };
   static size_t slot_of(int32_t number) {
     return (static_cast<uint32_t>(number) * 2654435761u) % kSlots;
   }
-  Slot slots_[kSlots];
+  Slot slots_[kSlots] = {};
+  bool used_ = false;
 };
 
 // The files and entries a KeptWhitePagesFiles scope keeps.
@@ -91,9 +98,10 @@ KeptFiles& kept() {
   return files;
 }
 
-// Reads index entry `number`; `probed` (may be null) answers from and keeps what was read.
+// Reads index entry `number`; `probed` (may be null) answers from what it holds and, with
+// `keep`, keeps what was read.
 bool read_index_entry(platform::File& index, int32_t number, unsigned char* entry,
-                      ProbedEntries* probed) {
+                      ProbedEntries* probed, bool keep) {
   if (probed != nullptr) {
     if (const unsigned char* known = probed->find(number)) {
       std::memcpy(entry, known, kWhitePagesEntrySize);
@@ -104,7 +112,7 @@ bool read_index_entry(platform::File& index, int32_t number, unsigned char* entr
       platform::file_read(index, entry, kWhitePagesEntrySize) != kWhitePagesEntrySize) {
     return false;
   }
-  if (probed != nullptr) probed->keep(number, entry);
+  if (probed != nullptr && keep) probed->keep(number, entry);
   return true;
 }
 
@@ -114,10 +122,14 @@ int32_t search_open_index(platform::File& index, const char* key, ProbedEntries*
   int32_t high = count;
   int32_t probe = count / 2;
   bool tried_low = false;
+  int probes = 0;
   bool tried_high = false;
   for (;;) {
     unsigned char entry[kWhitePagesEntrySize];
-    if (!read_index_entry(index, probe, entry, probed)) return -1;
+    if (!read_index_entry(index, probe, entry, probed, probes < ProbedEntries::kKeptProbes)) {
+      return -1;
+    }
+    ++probes;
     char entry_key[kEntryKeyWidth + 1] = {};
     std::memcpy(entry_key, entry, kEntryKeyWidth);
     int order = std::strcmp(key, entry_key);
