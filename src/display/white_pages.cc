@@ -78,13 +78,16 @@ class ProbedEntries {
   bool used_ = false;
 };
 
-// The files and entries a KeptWhitePagesFiles scope keeps.
+// Zero-initialized, so that the table takes no room in the program file and no memory page
+// until a search keeps an entry.
+ProbedEntries probed_entries;
+
+// The files a KeptWhitePagesFiles scope keeps.
 struct KeptFiles {
   bool active = false;
   char directory[kPathRoom] = "";  // the directory the open files are in
   platform::File index;
   platform::File records;
-  ProbedEntries probed;
 
   void forget() {
     platform::file_close(index);
@@ -160,7 +163,7 @@ bool open_kept(platform::File& file, const char* directory, const char* name) {
   KeptFiles& files = kept();
   if (std::strcmp(files.directory, directory) != 0) {
     files.forget();
-    files.probed.clear();
+    probed_entries.clear();
     copy_cut(files.directory, sizeof files.directory, directory);
   }
   if (platform::file_is_open(file)) return true;
@@ -172,7 +175,7 @@ bool open_kept(platform::File& file, const char* directory, const char* name) {
 int32_t find_kept_white_pages_entry(const char* directory, const char* key) {
   KeptFiles& files = kept();
   if (!open_kept(files.index, directory, "\\VOXA_WP.NDX")) return -1;
-  return search_open_index(files.index, key, &files.probed);
+  return search_open_index(files.index, key, &probed_entries);
 }
 
 int read_record_at(platform::File& records, unsigned char record[kWhitePagesRecordSize],
@@ -258,7 +261,7 @@ int read_white_pages_record(unsigned char record[kWhitePagesRecordSize], const c
 KeptWhitePagesFiles::KeptWhitePagesFiles() {
   KeptFiles& files = kept();
   files.forget();
-  files.probed.clear();
+  probed_entries.clear();
   files.active = true;
 }
 
