@@ -59,6 +59,11 @@ bool window_holds(int32_t start, int32_t len, int32_t pos) {
 // error.
 bool fill_buffer_at_pos(File& file) {
   if (window_holds(file.buffer_start, file.buffer_len, file.pos)) return true;
+  // A file read whole when it was opened has nothing past its end to read.
+  if (file.buffer_start == 0 && file.buffer_len == file.length && file.pos >= file.length &&
+      file.length < File::kBufferSize) {
+    return false;
+  }
   constexpr int32_t kHalf = File::kBufferSize / 2;
   int32_t ask = File::kBufferSize;
   int32_t from = file.pos;

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "platform/file.h"
+
 namespace keldrun {
 
 // Finds and reads the program configuration into session(): host_config_path, state_dir,
@@ -24,6 +26,11 @@ void config_name_from_program_path(const char* program_path, char* out, size_t r
 
 // The run of letters and digits before the first "." and everything from the "." on.
 void strip_to_file_name(const char* path, char* out, size_t room);
+
+// The program configuration file as load_program_config opened it, kept open for the rest
+// of the run so that the catalogue's language list is read from it without opening it
+// again; null when no configuration was loaded.
+platform::File* loaded_program_config();
 
 // False when the first value did not fit its room (the host configuration then counts as
 // a file that cannot be opened).

@@ -29,6 +29,7 @@ struct SampleOptions {
   long long records = 0;
   long long seed = 1;
   int year = 0;  // 0: this year
+  bool realistic = false;
   bool progress = false;
   std::string out;
 };
@@ -41,6 +42,10 @@ void define_command_line(cli::CommandLine& line, SampleOptions& options) {
               "give the same files");
   line.number("--year", options.year, 1950, 2090, "YYYY",
               "the year the licence dates are made for (default: this year, dates up to today)");
+  line.flag("--realistic", options.realistic,
+            "names and towns with the frequencies of a national directory: about\n"
+            "20,000 surnames (the commonest near 1.6%), 1,500 first names and\n"
+            "4,000 towns");
   line.progress_switch(options.progress);
   line.operand("OUT", options.out, "the output directory");
 }
@@ -125,7 +130,7 @@ int sample_command(int argc, char** argv) {
       year == 0 ? today.day_of_year : sample::days_in_record_year(static_cast<int>(year));
   if (year == 0) year = today.year;
   sample::SampleGenerator generator(static_cast<uint64_t>(seed), static_cast<int>(year),
-                                    last_past_day);
+                                    last_past_day, options.realistic);
   long long cross_references = 0, white_pages = 0;
   for (long long n = 0; n < records; ++n) {
     sample::SampleStation station = generator.next();
