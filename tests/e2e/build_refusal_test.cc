@@ -89,9 +89,11 @@ TEST(BuildRefusal, UsageErrors) {
   door.write_file("records.txt", kGood);
   testing::RunResult help = door.admin({"build", "--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind(
-                "usage: keldrun-admin build [--block-size N] [--rejects FILE] RECORDS DIR\n", 0),
-            0u);
+  EXPECT_EQ(
+      help.out.rfind(
+          "usage: keldrun-admin build [--block-size N] [--rejects FILE] [--wait] [--allow-empty]\n",
+          0),
+      0u);
   const std::vector<std::vector<std::string>> bad = {
       {"build"},
       {"build", "records.txt"},

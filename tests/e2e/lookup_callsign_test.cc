@@ -68,9 +68,16 @@ TEST_F(CallsignLookup, ShowsTheRecordInFullAndPromptsAgain) {
     RunResult r = type(c.words);
     EXPECT_EQ(r.out, full_display(*c.shown) + "<5>\n") << c.words[0];
     EXPECT_EQ(r.status, 1);
+    // Bytes 2 and 3 carry the tag of the directory generation the run read: never 0 once
+    // a database was read, the rest as before.
+    std::string stored = door_.state_bytes();
+    ASSERT_EQ(stored.size(), 98u);
+    EXPECT_NE(stored.substr(2, 2), std::string(2, '\0'));
     SessionState after;
     after.menu_state = MENU_CALLSIGN;
-    EXPECT_EQ(door_.state_bytes(), state_file_bytes(after));
+    std::string expected = state_file_bytes(after);
+    expected.replace(2, 2, stored.substr(2, 2));
+    EXPECT_EQ(stored, expected);
   }
 }
 

@@ -11,6 +11,8 @@
 #include <functional>
 #include <thread>
 
+#include "platform/regular_file.h"
+
 namespace keldrun::tools::build {
 
 namespace {
@@ -19,14 +21,14 @@ constexpr std::size_t kReadChunk = 16 << 20;
 }  // namespace
 
 bool read_records_file(const std::string& path, RecordsInput& input, std::string& error) {
-  int fd = open(path.c_str(), O_RDONLY);
+  int fd = platform::open_regular_file(path, error);
   if (fd < 0) {
-    error = path + ": cannot open: " + std::strerror(errno);
+    error = path + ": cannot open: " + error;
     return false;
   }
   struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    error = path + ": not a regular file";
+  if (fstat(fd, &info) != 0) {
+    error = path + ": cannot open: " + std::strerror(errno);
     close(fd);
     return false;
   }

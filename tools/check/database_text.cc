@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/regular_file.h"
 #include "records/call_sign.h"
 
 namespace keldrun::tools::check {
@@ -42,15 +43,12 @@ std::size_t DatabaseText::line_at(uint64_t offset) const {
 
 bool read_database(const std::string& path, DatabaseId database, DatabaseText& text,
                    ProblemList& problems) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    problems.add("cannot be opened");
+  std::string error;
+  if (!platform::read_regular_file(path, text.bytes, error)) {
+    problems.add("cannot be opened: " + error);
     return false;
   }
-  std::ostringstream content;
-  content << in.rdbuf();
   text.database = database;
-  text.bytes = content.str();
   if (text.bytes.size() > kLargestDatabase) {
     problems.add("longer than 2147483647 bytes; the door's offsets cannot reach past that");
     return false;

@@ -10,7 +10,9 @@ namespace keldrun::tools::check {
 namespace {
 constexpr std::size_t kProblemsShown = 50;
 // Problems of the file as a whole come after those of its lines.
-uint64_t sort_line(const Problem& problem) { return problem.line == 0 ? UINT64_MAX : problem.line; }
+uint64_t sort_line(const Problem& problem) {
+  return problem.line == 0 ? UINT64_MAX : problem.line;
+}
 }  // namespace
 
 void ProblemList::add(uint64_t line, int64_t offset, std::string message) {
