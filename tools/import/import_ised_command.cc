@@ -19,6 +19,9 @@ const char kUsage[] =
     "\n"
     "options:\n"
     "  --rejects FILE  list the malformed rows in FILE, as FILE:LINE: what is wrong\n"
+    "  --max-malformed PERCENT\n"
+    "                  fail, writing nothing, when more than PERCENT of the rows of a file\n"
+    "                  are malformed (default 1); an import that keeps no record fails too\n"
     "  --no-progress   no progress bar, also on a terminal\n"
     "  --help          this text\n";
 
@@ -40,6 +43,9 @@ int import_ised_command(int argc, char** argv) {
   options.output = arguments.output;
   options.rejects = arguments.rejects;
   options.progress = arguments.progress;
+  if (arguments.max_malformed_percent >= 0) {
+    options.max_malformed_percent = arguments.max_malformed_percent;
+  }
   IsedImportReport report;
   if (!run_ised_import(options, report, stderr)) return 1;
   std::fputs(ised_summary(report).c_str(), stdout);

@@ -1,6 +1,7 @@
 // Command-line reading of the import subcommands (see import_options.h).
 #include "import/import_options.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -54,6 +55,24 @@ bool parse_import_arguments(int argc, char** argv, bool takes_year, ImportArgume
         return false;
       }
       arguments.year = std::stoi(value);
+    } else if (word == "--max-malformed" || word.rfind("--max-malformed=", 0) == 0) {
+      std::string value;
+      if (word == "--max-malformed") {
+        if (n + 1 >= argc) {
+          error = "--max-malformed needs a percentage";
+          return false;
+        }
+        value = argv[++n];
+      } else {
+        value = word.substr(16);
+      }
+      char* end = nullptr;
+      double percent = std::strtod(value.c_str(), &end);
+      if (value.empty() || end == nullptr || *end != '\0' || !(percent >= 0 && percent <= 100)) {
+        error = "--max-malformed needs a percentage from 0 to 100, not '" + value + "'";
+        return false;
+      }
+      arguments.max_malformed_percent = percent;
     } else {
       error = "unknown option '" + word + "'";
       return false;

@@ -12,6 +12,7 @@ struct ImportArguments {
   int year = 0;  // 0: this year
   bool progress = true;
   bool help = false;
+  double max_malformed_percent = -1;  // below 0: the importer's default
 };
 
 // Reads argv (argv[0] is the subcommand). False with `error` set on bad usage.

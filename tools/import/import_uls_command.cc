@@ -22,6 +22,9 @@ const char kUsage[] =
     "\n"
     "options:\n"
     "  --rejects FILE  list the malformed rows in FILE, as FILE:LINE: what is wrong\n"
+    "  --max-malformed PERCENT\n"
+    "                  fail, writing nothing, when more than PERCENT of the rows of a file\n"
+    "                  are malformed (default 1); an import that keeps no record fails too\n"
     "  --year YYYY     the year the door shows the dates in (default: this year); dates the door\n"
     "                  would print in another century are left out\n"
     "  --no-progress   no progress bar, also on a terminal\n"
@@ -50,6 +53,9 @@ int import_uls_command(int argc, char** argv) {
   options.rejects = arguments.rejects;
   options.current_year = arguments.year != 0 ? arguments.year : platform::current_year();
   options.progress = arguments.progress;
+  if (arguments.max_malformed_percent >= 0) {
+    options.max_malformed_percent = arguments.max_malformed_percent;
+  }
   UlsImportReport report;
   if (!run_uls_import(options, report, stderr)) return 1;
   std::fputs(uls_summary(report).c_str(), stdout);
