@@ -443,13 +443,74 @@ bool write_all(int fd, const unsigned char* bytes, size_t size, off_t offset) {
   return true;
 }
 
+// The name an unnamed new file is linked under just before it takes the place of `mapped`:
+// "." + the file's name + ".keldrun-new", in the same directory. One name per file, so that
+// what a run killed in the moment between the link and the exchange leaves behind is found
+// and removed by the next run that writes the same file.
+bool swap_name_of(const char* mapped, char* out, size_t size) {
+  const char* slash = std::strrchr(mapped, '/');
+  int dir_len = slash ? static_cast<int>(slash - mapped + 1) : 0;
+  const char* name = mapped + dir_len;
+  int written = std::snprintf(out, size, "%.*s.%s.keldrun-new", dir_len, mapped, name);
+  return written > 0 && static_cast<size_t>(written) < size;
+}
+
+// Puts the complete file `temporary` (a name in the directory of `mapped`) in the place of
+// `mapped` in one step. Where the file exists, the two names are exchanged and the old file,
+// now under the temporary name, is removed: a rename over an existing file makes ext4 write
+// the new file's data back at once (its replace-by-rename rule), which costs more than the
+// rest of a run; the exchange does not.
+bool put_in_place(const char* temporary, const char* mapped, bool exists) {
+  if (exists && renameat2(AT_FDCWD, temporary, AT_FDCWD, mapped, RENAME_EXCHANGE) == 0) {
+    unlink(temporary);
+    return true;
+  }
+  // No file to exchange with (or no exchange on this file system): a plain rename. When the
+  // temporary name itself was taken away meanwhile, this fails too.
+  return rename(temporary, mapped) == 0;
+}
+
+// Writes the new file as an unnamed file of the directory (O_TMPFILE), which gets a name only
+// once it is complete: a run killed while writing leaves nothing behind. -1 where the file
+// system has no unnamed files, and the caller uses a named temporary file instead.
+int replace_through_unnamed_file(const char* mapped, bool exists, const void* data, size_t size) {
+  char directory[kMappedPathRoom];
+  const char* slash = std::strrchr(mapped, '/');
+  int dir_len = slash ? static_cast<int>(slash - mapped) : 0;
+  int written = std::snprintf(directory, sizeof directory, "%.*s", dir_len, mapped);
+  if (dir_len == 0) written = std::snprintf(directory, sizeof directory, "%s", slash ? "/" : ".");
+  if (written <= 0 || static_cast<size_t>(written) >= sizeof directory) return 0;
+  int fd = open(directory, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? -1 : 0;
+  char swap[kMappedPathRoom];
+  char self[64];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  bool ok = swap_name_of(mapped, swap, sizeof swap) &&
+            write_all(fd, static_cast<const unsigned char*>(data), size, 0);
+  bool placed = false;
+  // Two tries: a name left by a killed run (or taken by a run of the same session at the
+  // same moment) is removed and the link made again.
+  for (int attempt = 0; ok && !placed && attempt < 2; ++attempt) {
+    if (linkat(AT_FDCWD, self, AT_FDCWD, swap, AT_SYMLINK_FOLLOW) != 0) {
+      if (errno == EEXIST) {
+        unlink(swap);
+        continue;
+      }
+      close(fd);
+      return errno == ENOENT && attempt == 0 ? -1 : 0;  // no /proc: a named file instead
+    }
+    placed = put_in_place(swap, mapped, exists);
+  }
+  if (close(fd) != 0) ok = false;
+  return ok && placed ? 1 : 0;
+}
+
 // A new file created exclusively in the same directory takes the place of `mapped` in one
 // step, so a reader sees the old bytes or the new ones and a failed write leaves the old
-// file as it was. Where the file exists, the two names are exchanged and the old file, now
-// under the temporary name, is removed: a rename over an existing file makes ext4 write the
-// new file's data back at once (its replace-by-rename rule), which costs more than the rest
-// of a run; the exchange does not.
+// file as it was.
 bool replace_through_new_file(const char* mapped, bool exists, const void* data, size_t size) {
+  int unnamed = replace_through_unnamed_file(mapped, exists, data, size);
+  if (unnamed >= 0) return unnamed == 1;
   char temporary[kMappedPathRoom];
   const char* slash = std::strrchr(mapped, '/');
   int dir_len = slash ? static_cast<int>(slash - mapped + 1) : 0;
@@ -459,13 +520,9 @@ bool replace_through_new_file(const char* mapped, bool exists, const void* data,
   if (fd < 0) return false;
   bool ok = write_all(fd, static_cast<const unsigned char*>(data), size, 0);
   if (close(fd) != 0) ok = false;
-  if (ok && exists && renameat2(AT_FDCWD, temporary, AT_FDCWD, mapped, RENAME_EXCHANGE) == 0) {
-    unlink(temporary);
-    return true;
-  }
-  if (ok && rename(temporary, mapped) != 0) ok = false;
-  if (!ok) unlink(temporary);
-  return ok;
+  if (ok && put_in_place(temporary, mapped, exists)) return true;
+  unlink(temporary);
+  return false;
 }
 
 }  // namespace

@@ -123,7 +123,7 @@ int wait_status(int pid) {
 std::string numbered_catalogue() {
   std::string text = "# test catalogue\r\n";
   for (int n = 1; n <= 19; ++n) text += "L" + std::to_string(n) + "\r\n";
-  for (int n = 2; n <= 38; ++n) text += ";\r\n<" + std::to_string(n) + ">\r\n";
+  for (int n = 2; n <= 39; ++n) text += ";\r\n<" + std::to_string(n) + ">\r\n";
   return text;
 }
 
