@@ -251,5 +251,61 @@ TEST_F(DataLifecycle, FifosAreRefusedAtOnce) {
   EXPECT_NE(uls.err.find("not a regular file"), std::string::npos) << uls.err;
 }
 
+// update: every step in turn, the new generation live only when all of them passed; a failed
+// step is named and leaves the live generation as it was. rollback switches back and forth.
+TEST_F(DataLifecycle, UpdateSwitchesOnlyAfterEveryStepAndRollbackSwitchesBack) {
+  RunResult first = door_.admin({"update", "--records", door_.path("small.txt"), door_.path("db")});
+  ASSERT_EQ(first.status, 0) << first.err;
+  std::string small_bytes = generation_bytes(door_, "db");
+  EXPECT_NE(small_bytes.find("QA1AAA"), std::string::npos);
+  door_.write_file("more.txt", "QB2BBB|A|JONES|ANN||2 OAK ST|CITY|OH|43001||||||\n");
+  RunResult second = door_.admin({"update", "--records", door_.path("small.txt"), "--records",
+                                  door_.path("more.txt"), door_.path("db")});
+  ASSERT_EQ(second.status, 0) << second.err;
+  EXPECT_NE(second.out.find("db: the new generation is live"), std::string::npos) << second.out;
+  std::string both_bytes = generation_bytes(door_, "db");
+  EXPECT_NE(both_bytes.find("QB2BBB"), std::string::npos);
+  EXPECT_EQ(generation_bytes(door_, "db.keldrun-previous"), small_bytes);
+
+  struct Failing {
+    std::vector<std::string> inputs;
+    const char* step;
+  } failing[] = {
+      {{"--uls", door_.path("no-such-dump")}, "import-uls"},
+      {{"--ised", door_.path("no-such-list")}, "import-ised"},
+      {{"--records", door_.path("no-such-file")}, "join"},
+      {{"--records", door_.path("bad.txt")}, "build"},
+  };
+  door_.write_file("bad.txt", "NOT A RECORD\n");
+  for (const Failing& f : failing) {
+    SCOPED_TRACE(f.step);
+    std::vector<std::string> args = {"update"};
+    args.insert(args.end(), f.inputs.begin(), f.inputs.end());
+    args.push_back(door_.path("db"));
+    RunResult run = door_.admin(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(std::string("step \"") + f.step + "\" failed; " + door_.path("db") +
+                           " is unchanged"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(generation_bytes(door_, "db"), both_bytes);
+    EXPECT_EQ(generation_bytes(door_, "db.keldrun-previous"), small_bytes);
+    EXPECT_FALSE(door_.exists("db.keldrun-staging"));
+    EXPECT_FALSE(door_.exists("db.keldrun-update"));
+  }
+  EXPECT_EQ(door_.admin({"update", door_.path("db")}).status, 2);
+
+  RunResult back = door_.admin({"rollback", door_.path("db")});
+  EXPECT_EQ(back.status, 0) << back.err;
+  EXPECT_EQ(generation_bytes(door_, "db"), small_bytes);
+  door_.start_at(MENU_CALLSIGN);
+  EXPECT_EQ(door_.type({"QB2BBB"}).out.find("JONES"), std::string::npos);
+  EXPECT_EQ(door_.admin({"rollback", door_.path("db")}).status, 0);
+  EXPECT_EQ(generation_bytes(door_, "db"), both_bytes);
+  RunResult none = door_.admin({"rollback", door_.path("elsewhere")});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_NE(none.err.find("no previous generation"), std::string::npos) << none.err;
+}
+
 }  // namespace
 }  // namespace keldrun
