@@ -132,8 +132,10 @@ TEST_F(CallsignLookup, FollowsAtMostTenCrossReferences) {
   for (int i = 0; i < kChain; ++i) {
     lines.push_back(call(i) + "|:|" + (i + 1 < kChain ? call(i + 1) : std::string("W1AW")));
   }
-  lines.push_back("B1LP|:|B1LP");
   build(lines);
+  // The builder refuses a cross-reference to itself; one that reached a directory all the
+  // same (an old or hand-edited file) is put there by hand: its key sorts last.
+  door_.write_file("db/tarvo1.dat", door_.read_file("db/tarvo1.dat") + "B 1LP |:|B1LP\r\n");
 
   std::string ten;
   for (int i = 0; i < 10; ++i) ten += "<31>\n";

@@ -214,7 +214,23 @@ int build_staging(const BuildOptions& options, const char* label) {
     return 1;
   }
   build::parse_records(input, progress);
+  std::vector<build::WarnedLine> warnings;
+  build::check_cross_references(input, warnings);
   progress.finish();
+  for (std::size_t shown = 0; shown < warnings.size(); ++shown) {
+    if (shown == kErrorsShown) {
+      std::fprintf(stderr, "%s: ... and %zu more warnings\n", records_path.c_str(),
+                   warnings.size() - kErrorsShown);
+      break;
+    }
+    std::fprintf(stderr, "%s:%llu: %s\n", records_path.c_str(),
+                 static_cast<unsigned long long>(warnings[shown].line_number),
+                 warnings[shown].reason.c_str());
+  }
+  if (!warnings.empty()) {
+    std::fprintf(stderr, "%s: %zu cross-references name a call sign that is not in the directory\n",
+                 label, warnings.size());
+  }
   if (!input.rejected.empty()) {
     report_rejects(records_path, input);
     if (rejects_path.empty()) {

@@ -24,7 +24,9 @@ const char kUsage[] =
     "\n"
     "Verifies tarvo1.dat to tarvo4.dat and their indexes in DIR: CR LF line ends, no NUL or\n"
     "stray CR, lines shorter than 256 bytes, record lines, the sort order, each index's header\n"
-    "and entries, and that the door's search finds every record by its key. Prints each\n"
+    "and entries, the values of every record (name lengths, field 8, dates) and the\n"
+    "cross-references (none to itself, no cycle; one to an absent call sign is a warning),\n"
+    "and that the door's search finds every record by its key. Prints each\n"
     "problem with file, line and offset; exits with 1 when there is one.\n";
 
 }  // namespace
@@ -53,6 +55,9 @@ int check_command(int argc, char** argv) {
       bool rules = check::check_file_rules(text, database_problems);
       bool lines = check::check_record_lines(text, database_problems);
       bool order = check::check_sort_order(text, database_problems);
+      if (database == records::DatabaseId::kCallsign) {
+        order = check::check_cross_references(text, database_problems) && order;
+      }
       bool index = check::check_index(index_path, text, index_problems);
       ok = rules && lines && order && index;
       if (ok) {

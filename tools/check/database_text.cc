@@ -9,6 +9,7 @@
 
 #include "platform/regular_file.h"
 #include "records/call_sign.h"
+#include "records/record_validation.h"
 
 namespace keldrun::tools::check {
 
@@ -133,11 +134,43 @@ bool check_record_lines(const DatabaseText& text, ProblemList& problems) {
       continue;
     } else if (fields.field[7].size() != 2) {
       problems.add(i + 1, offset, "state code (field 7) is not two characters");
+    } else if (std::string error; !records::record_values_valid(fields, error)) {
+      problems.add(i + 1, offset, error);
     }
     if (!records::is_stored_call_sign(fields.field[0])) {
       problems.add(i + 1, offset,
                    "field 0 \"" + std::string(fields.field[0]) +
                        "\" is not a call sign in the six-character layout");
+    }
+  }
+  return problems.size() == before;
+}
+
+bool check_cross_references(const DatabaseText& text, ProblemList& problems) {
+  std::size_t before = problems.size();
+  std::vector<records::CallLine> lines;
+  std::vector<std::size_t> line_index;
+  for (std::size_t i = 1; i < text.line_count(); ++i) {
+    records::RecordFields fields = records::split_stored_line(text.line(i));
+    if (!records::is_stored_call_sign(fields.field[0])) continue;
+    records::CallLine line{std::string(fields.field[0]), ""};
+    if (fields.kind == records::LineKind::kCrossReference) {
+      char target[records::kCallSignLength];
+      if (!records::parse_call_sign(fields.field[2], target)) continue;
+      line.target.assign(target, records::kCallSignLength);
+    }
+    lines.push_back(std::move(line));
+    line_index.push_back(i);
+  }
+  std::vector<records::CrossReferenceProblem> found = records::cross_reference_problems(lines);
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    if (found[n] == records::CrossReferenceProblem::kNone) continue;
+    std::size_t i = line_index[n];
+    std::string what = records::cross_reference_problem_text(found[n], lines[n]);
+    if (found[n] == records::CrossReferenceProblem::kAbsentTarget) {
+      std::printf("%s:%zu: %s\n", problems.path().c_str(), i + 1, what.c_str());
+    } else {
+      problems.add(i + 1, text.line_starts[i], what);
     }
   }
   return problems.size() == before;
