@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "engine/database_generation.h"
 #include "platform/file.h"
 #include "session/bounded_text.h"
 #include "session/failure.h"
@@ -49,6 +50,7 @@ uint16_t little_endian_16(const unsigned char* bytes) {
 // have a width the door cannot read.
 void open_index(const IndexInstance& instance, platform::File& file, char (&path)[kPathRoom],
                 IndexRange& range) {
+  hold_database_generation();
   if (!join_to_room(path, sizeof path, session().database_dir, instance.file_name)) {
     char whole[kPathRoom + 16];
     join_to_room(whole, sizeof whole, session().database_dir, instance.file_name);

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/database_generation.h"
 #include "lookup/menu_entries.h"
 #include "menu/menu.h"
 #include "platform/process.h"
@@ -9,6 +10,9 @@
 
 namespace keldrun {
 namespace {
+
+// "The directory has been updated since this list was shown..."
+constexpr int16_t kDirectoryUpdatedMessage = 39;
 
 enum class Act : uint8_t {
   kHelp,
@@ -137,7 +141,28 @@ bool is_command(int16_t menu_state, size_t len) {
   platform::end_process(2);
 }
 
+// The search prompt a list goes back to when its generation is no longer kept.
+int16_t search_state_of_list(int16_t menu_state) {
+  switch (menu_state) {
+    case MENU_LAST_NAME_MORE:
+      return MENU_LAST_NAME;
+    case MENU_FIRST_NAME_MORE:
+      return MENU_FIRST_NAME;
+    case MENU_CITY_MORE:
+      return MENU_CITY;
+    default:
+      return MENU_ZIP;
+  }
+}
+
 [[noreturn]] void next_page(SessionState& state) {
+  // A page is read from the generation its list came from; when two builds have switched
+  // since, that one is gone, and the user is told so and asked for the search again rather
+  // than shown a page of positions that mean nothing in the new directory.
+  if (hold_generation_for_page(state.reserved) == PageGeneration::kGone) {
+    print_message(kDirectoryUpdatedMessage);
+    enter_state(state, search_state_of_list(state.menu_state));
+  }
   switch (state.menu_state) {
     case MENU_LAST_NAME_MORE:
       last_name_page_entry(state);

@@ -61,6 +61,18 @@ const BadUsage kBadUsage[] = {
     {{"doctor"}, "missing operand PROGRAM_PATH"},
     {{"doctor", "--quiet", "x"}, "unknown option '--quiet'"},
     {{"doctor", "a", "b"}, "unexpected operand 'b'"},
+    {{"import-uls", "--max-malformed", "101", "a", "b"},
+     "--max-malformed: needs a number from 0 to 100, not '101'"},
+    {{"import-ised", "--max-malformed=1e1", "a", "b"}, "not '1e1'"},
+    {{"import-ised", "--max-malformed", "-1", "a", "b"}, "not '-1'"},
+    {{"update", "db"}, "nothing to update from: give --uls, --ised or --records"},
+    {{"update", "--records", "r.txt"}, "missing operand DIR"},
+    {{"update", "--records"}, "--records: needs a value (FILE)"},
+    {{"update", "--block-size", "0", "--records", "r", "d"}, "--block-size: needs a whole number"},
+    {{"update", "--year", "26", "--records", "r", "d"}, "not '26'"},
+    {{"rollback"}, "missing operand DIR"},
+    {{"rollback", "--force", "d"}, "unknown option '--force'"},
+    {{"rollback", "a", "b"}, "unexpected operand 'b'"},
 };
 
 TEST(AdminUsage, EveryBadUsageIsNamedWithOnePrefixAndStatusTwo) {
@@ -90,6 +102,7 @@ TEST(AdminUsage, EverySubcommandTakesBothOptionFormsAndTheProgressSwitch) {
            {"import-uls", "--year=2026", "--no-progress", "nothere", "out.txt"},
            {"import-ised", "--rejects=r.txt", "--no-progress", "nothere", "out.txt"},
            {"whitepages", "--no-progress", "nothere.txt", "host"},
+           {"update", "--records=nothere.txt", "--records", "nothere2.txt", "--no-progress", "db"},
        }) {
     RunResult run = door.admin(args);
     EXPECT_EQ(run.status, 1) << args[0] << ": " << run.err;
@@ -100,8 +113,8 @@ TEST(AdminUsage, EverySubcommandTakesBothOptionFormsAndTheProgressSwitch) {
   RunResult sample = door.admin({"sample", "--records=5", "--seed", "3", "--no-progress", "out"});
   EXPECT_EQ(sample.status, 0) << sample.err;
   // Every subcommand's help comes from the same definitions and lists the switch.
-  for (const char* name :
-       {"host", "build", "check", "whitepages", "sample", "import-uls", "import-ised", "doctor"}) {
+  for (const char* name : {"host", "build", "check", "whitepages", "sample", "import-uls",
+                           "import-ised", "doctor", "update", "rollback"}) {
     RunResult help = door.admin({name, "--help"});
     EXPECT_EQ(help.status, 0) << name;
     EXPECT_EQ(help.out.rfind(std::string("usage: keldrun-admin ") + name + " ", 0), 0u) << name;

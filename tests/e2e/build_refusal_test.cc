@@ -148,8 +148,8 @@ TEST(BuildRefusal, UsageErrors) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(
       help.out.rfind(
-          "usage: keldrun-admin build [--block-size N] [--rejects FILE] [--no-progress] RECORDS "
-          "DIR\n",
+          "usage: keldrun-admin build [--block-size N] [--rejects FILE] [--wait] [--allow-empty] "
+          "[--no-progress] RECORDS DIR\n",
           0),
       0u);
   const std::vector<std::vector<std::string>> bad = {

@@ -178,7 +178,9 @@ TEST_F(CheckFaults, MissingFilesAndUsage) {
   door.remove("db/tarvo2x.dat");
   testing::RunResult run = door.admin({"check", "db"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.out.find("db/tarvo2x.dat: cannot be opened\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("db/tarvo2x.dat: cannot be opened: No such file or directory\n"),
+            std::string::npos)
+      << run.out;
   EXPECT_EQ(door.admin({"check"}).status, 2);
   EXPECT_EQ(door.admin({"check", "a", "b"}).status, 2);
   testing::RunResult help = door.admin({"check", "--help"});

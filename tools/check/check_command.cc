@@ -25,7 +25,9 @@ namespace {
 constexpr const char* kDescription =
     "Verifies tarvo1.dat to tarvo4.dat and their indexes in DIR: CR LF line ends, no NUL or\n"
     "stray CR, lines shorter than 256 bytes, record lines, the sort order, each index's header\n"
-    "and entries, and that the door's search finds every record by its key. Prints each\n"
+    "and entries, the values of every record (name lengths, field 8, dates) and the\n"
+    "cross-references (none to itself, no cycle; one to an absent call sign is a warning),\n"
+    "and that the door's search finds every record by its key. Prints each\n"
     "problem with file, line and offset, in file order, and closes with the number of lines\n"
     "checked and of problems by kind. Exit status: 0 no problems, 1 problems found (or DIR is\n"
     "not a directory), 2 bad usage.";
@@ -90,9 +92,14 @@ int check_command(int argc, char** argv) {
       found = counted("record lines", database_problems, index_problems, found);
       bool order = check::check_sort_order(text, database_problems);
       found = counted("sort order", database_problems, index_problems, found);
+      bool references = true;
+      if (database == records::DatabaseId::kCallsign) {
+        references = check::check_cross_references(text, database_problems);
+        found = counted("cross-references", database_problems, index_problems, found);
+      }
       bool index = check::check_index(index_path, text, index_problems);
       found = counted("index", database_problems, index_problems, found);
-      ok = rules && lines && order && index;
+      ok = rules && lines && order && references && index;
       progress.update(kProgressSteps / 10);
       if (ok) {
         check::SearchProgress searches_progress;

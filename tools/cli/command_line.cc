@@ -44,6 +44,26 @@ bool parse_decimal(const std::string& text, long long low, long long high, long 
   return true;
 }
 
+bool parse_fraction(const std::string& text, double low, double high, double& value) {
+  std::size_t digits = 0, points = 0;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') {
+      ++digits;
+    } else if (c == '.') {
+      ++points;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0 || points > 1) return false;
+  double parsed = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+  if (error != std::errc() || end != text.data() + text.size()) return false;
+  if (!(parsed >= low && parsed <= high)) return false;
+  value = parsed;
+  return true;
+}
+
 CommandLine::CommandLine(std::string subcommand, std::string description)
     : subcommand_(std::move(subcommand)),
       description_(std::move(description)),
@@ -75,6 +95,38 @@ void CommandLine::text(const std::string& name, std::string& value, const std::s
       [&value, name](const std::string& given) {
         if (given.empty()) throw CLI::ValidationError(name, "needs a value");
         value = given;
+      },
+      help);
+  entry.option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+}
+
+void CommandLine::texts(const std::string& name, std::vector<std::string>& values,
+                        const std::string& value_name, const std::string& help) {
+  Entry& entry = add_entry(name, value_name, help, false, false);
+  entry.option = app_->add_option_function<std::vector<std::string>>(
+      name,
+      [&values, name](const std::vector<std::string>& given) {
+        for (const std::string& one : given) {
+          if (one.empty()) throw CLI::ValidationError(name, "needs a value");
+          values.push_back(one);
+        }
+      },
+      help);
+  entry.option->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->expected(1)->allow_extra_args(false);
+}
+
+void CommandLine::fraction(const std::string& name, double& value, double low, double high,
+                           const std::string& value_name, const std::string& help) {
+  Entry& entry = add_entry(name, value_name, help, false, false);
+  entry.option = app_->add_option_function<std::string>(
+      name,
+      [&value, name, low, high](const std::string& given) {
+        if (!parse_fraction(given, low, high, value)) {
+          char range[64];
+          std::snprintf(range, sizeof range, "%g to %g", low, high);
+          throw CLI::ValidationError(name, std::string("needs a number from ") + range +
+                                               ", not " + in_quotes(given));
+        }
       },
       help);
   entry.option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);

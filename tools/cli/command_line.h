@@ -41,6 +41,13 @@ class CommandLine {
   // "--name VALUE" or "--name=VALUE"; an empty value is refused. `help` may hold "\n".
   void text(const std::string& name, std::string& value, const std::string& value_name,
             const std::string& help);
+  // "--name VALUE" that may be given more than once; each value is appended to `values`.
+  void texts(const std::string& name, std::vector<std::string>& values,
+             const std::string& value_name, const std::string& help);
+  // A number of decimal digits with at most one decimal point ("1", "0.5", "12.25") from
+  // `low` to `high`.
+  void fraction(const std::string& name, double& value, double low, double high,
+                const std::string& value_name, const std::string& help);
   // A whole number written in decimal digits, from `low` to `high`. `required` makes a line
   // without the option a usage error.
   void number(const std::string& name, int& value, long long low, long long high,
@@ -87,6 +94,10 @@ class CommandLine {
   bool* progress_ = nullptr;
   bool no_progress_ = false;
 };
+
+// Reads digits with at most one decimal point, at least one digit before or after it, from
+// `low` to `high`. False for anything else (signs, exponents, "inf", out of range).
+bool parse_fraction(const std::string& text, double low, double high, double& value);
 
 // Reads a whole number in decimal digits (a leading "-" only when `low` is negative) from
 // `low` to `high`. False for anything else: empty text, other characters, out of range.

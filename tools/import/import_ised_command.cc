@@ -27,6 +27,9 @@ int import_ised_command(int argc, char** argv) {
   options.output = arguments.output;
   options.rejects = arguments.rejects;
   options.progress = arguments.progress;
+  if (arguments.max_malformed_percent >= 0) {
+    options.max_malformed_percent = arguments.max_malformed_percent;
+  }
   IsedImportReport report;
   if (!run_ised_import(options, report, stderr)) return 1;
   std::fputs(ised_summary(report).c_str(), stdout);

@@ -11,6 +11,7 @@ namespace keldrun::tools {
 struct ImportArguments {
   std::string rejects;
   int year = 0;  // 0: this year
+  double max_malformed_percent = -1;  // below 0: the importer's default
   bool progress = false;
   std::string input;
   std::string output;

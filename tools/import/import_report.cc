@@ -86,4 +86,25 @@ void RejectList::add(const std::string& file, std::uint64_t line, const std::str
   }
 }
 
+bool import_acceptable(const std::vector<FileCounts>& files, std::uint64_t records,
+                       double max_malformed_percent, std::string& error) {
+  for (const FileCounts& counts : files) {
+    std::uint64_t malformed = counts.count(RowReason::kMalformed);
+    if (counts.rows > 0 && static_cast<double>(malformed) * 100.0 >
+                               max_malformed_percent * static_cast<double>(counts.rows)) {
+      char text[160];
+      std::snprintf(text, sizeof text, "%s: %llu of %llu rows malformed, more than %g%%",
+                    counts.name.c_str(), static_cast<unsigned long long>(malformed),
+                    static_cast<unsigned long long>(counts.rows), max_malformed_percent);
+      error = text;
+      return false;
+    }
+  }
+  if (records == 0) {
+    error = "no record kept";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace keldrun::tools

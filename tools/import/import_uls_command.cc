@@ -35,6 +35,9 @@ int import_uls_command(int argc, char** argv) {
   options.rejects = arguments.rejects;
   options.current_year = arguments.year != 0 ? arguments.year : platform::current_year();
   options.progress = arguments.progress;
+  if (arguments.max_malformed_percent >= 0) {
+    options.max_malformed_percent = arguments.max_malformed_percent;
+  }
   UlsImportReport report;
   if (!run_uls_import(options, report, stderr)) return 1;
   std::fputs(uls_summary(report).c_str(), stdout);

@@ -324,6 +324,11 @@ bool run_ised_import(const IsedImportOptions& options, IsedImportReport& report,
     return false;
   }
   report.records = writer.lines();
+  if (!import_acceptable({report.counts}, report.records, options.max_malformed_percent, error)) {
+    std::fprintf(errors, "keldrun-admin import-ised: %s; %s not written\n", error.c_str(),
+                 options.output.c_str());
+    return false;
+  }
   if (!writer.commit(error)) {
     std::fprintf(errors, "keldrun-admin import-ised: %s\n", error.c_str());
     return false;
