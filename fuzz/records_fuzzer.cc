@@ -85,8 +85,8 @@ void check_parsed_line(const RecordsInput& input, const InputRecord& record) {
   return buffer.str();
 }
 
-[[maybe_unused]] void check_database(records::DatabaseId database, const std::string& text, const std::string& index,
-                    uint32_t block_size) {
+[[maybe_unused]] void check_database(records::DatabaseId database, const std::string& text,
+                                     const std::string& index, uint32_t block_size) {
   // The first line is the file's title line, never a record.
   size_t start = text.find("\r\n");
   if (start == std::string::npos) broken("database without a first line");

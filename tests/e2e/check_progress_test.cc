@@ -70,9 +70,9 @@ TEST(CheckProgress, BarOnATerminalOnlyAndNotWithNoProgress) {
   DoorFixture door;
   std::string records;
   for (int i = 0; i < 300; ++i) {
-    records += "K" + std::to_string(i % 10) + "A" + std::string(1, char('A' + i / 10 % 26)) +
-               std::string(1, char('A' + i % 26)) + "|E|NAME" + std::to_string(i) +
-               "|FIRST||1 ST|CITY|TX|75001||||||\n";
+    records += std::string("K") + std::to_string(i % 10) + "A" +
+               std::string(1, char('A' + i / 10 % 26)) + std::string(1, char('A' + i % 26)) +
+               "|E|NAME" + std::to_string(i) + "|FIRST||1 ST|CITY|TX|75001||||||\n";
   }
   ASSERT_EQ(door.build_directory(records).status, 0);
   TerminalRun shown = run_with_terminal({"check", "db"}, door.root());

@@ -143,7 +143,7 @@ TEST_F(DamagedDatabase, EverySearchAnswersOnTheUndamagedFiles) {
 // it.
 TEST_F(DamagedDatabase, LineEndingInALineFeedAloneIsDamage) {
   std::string zip = door_.read_file("db/tarvo3.dat");
-  const int32_t second = line_with(zip, "|" + last_name(1) + "|");
+  const int32_t second = line_with(zip, std::string("|") + last_name(1) + "|");
   ASSERT_GT(second, 0);
   const size_t cr = zip.find("\r\n", static_cast<size_t>(second));
   zip.erase(cr, 1);
@@ -159,7 +159,7 @@ TEST_F(DamagedDatabase, LineEndingInALineFeedAloneIsDamage) {
 
   // The same in the call-sign database, on the line of the call sign looked up.
   std::string calls = door_.read_file("db/tarvo1.dat");
-  const int32_t target = line_with(calls, "|" + last_name(5) + "|");
+  const int32_t target = line_with(calls, std::string("|") + last_name(5) + "|");
   calls.erase(calls.find("\r\n", static_cast<size_t>(target)), 1);
   door_.write_file("db/tarvo1.dat", calls);
   expect_damaged(kSearches[0], {generated_call(5)});
@@ -214,7 +214,8 @@ TEST_F(DamagedDatabase, ControlZInsideTheFileIsDamage) {
   for (const Search& search : kSearches) {
     const std::string bytes = door_.read_file(search.file);
     std::string inside = bytes;
-    inside[bytes.find("MAIN", static_cast<size_t>(line_with(bytes, "|" + last_name(8) + "|")))] =
+    inside[bytes.find(
+        "MAIN", static_cast<size_t>(line_with(bytes, std::string("|") + last_name(8) + "|")))] =
         '\x1A';
     door_.write_file(search.file, inside);
     expect_damaged(search, search.after_last);

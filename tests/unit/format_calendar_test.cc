@@ -11,9 +11,14 @@ TEST(DateCodes, DayNumbersInTheDoorCalendar) {
   struct {
     int year, month, day, day_number;
   } cases[] = {
-      {2026, 1, 1, 1},     {2026, 2, 28, 59},   {2026, 3, 1, 60}, {2024, 3, 1, 61},
-      {2026, 12, 31, 365}, {2024, 12, 31, 366}, {1900, 3, 1, 61},  // not a leap year, but the door
-                                                                   // counts 00 as one
+      {2026, 1, 1, 1},
+      {2026, 2, 28, 59},
+      {2026, 3, 1, 60},
+      {2024, 3, 1, 61},
+      {2026, 12, 31, 365},
+      {2024, 12, 31, 366},
+      {1900, 3, 1, 61},  // not a leap year, but the door
+                         // counts 00 as one
       {2100, 12, 31, 366},
   };
   for (const auto& c : cases) {

@@ -54,7 +54,8 @@ void define_command_line(cli::CommandLine& line, build::BuildOptions& options) {
   line.text("--rejects", options.rejects_path, "FILE",
             "write bad lines to FILE and build from the rest; without it any bad\n"
             "line stops the build and nothing is written");
-  line.flag("--wait", options.wait, "wait for another build of DIR to end instead of failing at once");
+  line.flag("--wait", options.wait,
+            "wait for another build of DIR to end instead of failing at once");
   line.flag("--allow-empty", options.allow_empty, "build even when RECORDS holds no record");
   line.progress_switch(options.progress);
   line.operand("RECORDS", options.records_path, "the records file");
@@ -329,7 +330,8 @@ int build_staging(const BuildOptions& options, const char* label) {
     std::fprintf(stderr,
                  "%s: note: %s the call sign of the line before; "
                  "a call-sign look-up shows the first of them\n",
-                 label, cli::count_of(outcomes[0].repeated_keys, "line repeats", "lines repeat").c_str());
+                 label,
+                 cli::count_of(outcomes[0].repeated_keys, "line repeats", "lines repeat").c_str());
   }
   return 0;
 }

@@ -112,7 +112,9 @@ void CommandLine::texts(const std::string& name, std::vector<std::string>& value
         }
       },
       help);
-  entry.option->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->expected(1)->allow_extra_args(false);
+  entry.option->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+      ->expected(1)
+      ->allow_extra_args(false);
 }
 
 void CommandLine::fraction(const std::string& name, double& value, double low, double high,
@@ -124,8 +126,8 @@ void CommandLine::fraction(const std::string& name, double& value, double low, d
         if (!parse_fraction(given, low, high, value)) {
           char range[64];
           std::snprintf(range, sizeof range, "%g to %g", low, high);
-          throw CLI::ValidationError(name, std::string("needs a number from ") + range +
-                                               ", not " + in_quotes(given));
+          throw CLI::ValidationError(
+              name, std::string("needs a number from ") + range + ", not " + in_quotes(given));
         }
       },
       help);

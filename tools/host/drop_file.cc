@@ -126,8 +126,13 @@ std::string session_name_for(const DropFileUser& user) {
       letters += static_cast<char>(std::toupper(static_cast<unsigned char>(ascii)));
   }
   if (letters.size() > kNameLetters) letters.resize(kNameLetters);
-  if (letters.empty()) letters = "U";
-  return letters + "_" + std::to_string(user.record) + "-" + std::to_string(user.node);
+  if (letters.empty()) letters.push_back('U');
+  std::string name_out = letters;
+  name_out.push_back('_');
+  name_out.append(std::to_string(user.record));
+  name_out.push_back('-');
+  name_out.append(std::to_string(user.node));
+  return name_out;
 }
 
 long long door_record_for(const DropFileUser& user) {

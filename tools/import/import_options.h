@@ -10,7 +10,7 @@ namespace keldrun::tools {
 // The values of an importer's command line.
 struct ImportArguments {
   std::string rejects;
-  int year = 0;  // 0: this year
+  int year = 0;                       // 0: this year
   double max_malformed_percent = -1;  // below 0: the importer's default
   bool progress = false;
   std::string input;

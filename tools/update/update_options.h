@@ -17,7 +17,7 @@ struct UpdateOptions {
   int year = 0;                       // 0: this year
   uint32_t block_size = 0;            // 0: the builder's default
   bool allow_empty = false;
-  bool progress = false;              // progress bars on a terminal
+  bool progress = false;  // progress bars on a terminal
 };
 
 }  // namespace keldrun::tools::update
