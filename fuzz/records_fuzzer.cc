@@ -146,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::memcpy(input.text.get(), data, size);
   input.text[size] = '\0';
   input.size = size;
-  keldrun::tools::build::Progress progress;
+  keldrun::tools::build::Progress progress(false);
   keldrun::tools::build::parse_records(input, progress);
   for (const InputRecord& record : input.records) check_parsed_line(input, record);
   for (const auto& rejected : input.rejected) {
