@@ -49,19 +49,25 @@ void close_databases_for_fuzzing() {
   platform::file_close(city_fd);
 }
 
-void open_database(Database database) {
+bool try_open_database(Database database, char (&failed_path)[kPathRoom + 16]) {
   const char* name = database_file_name(database);
   char path[kPathRoom];
   if (!join_to_room(path, sizeof path, session().database_dir, name)) {
     // A path longer than its room is never cut: it is reported whole, as a file that
     // cannot be opened.
-    char whole[kPathRoom + 16];
-    join_to_room(whole, sizeof whole, session().database_dir, name);
-    report_open_failure(whole);
+    join_to_room(failed_path, sizeof failed_path, session().database_dir, name);
+    return false;
   }
   if (!platform::file_open_read(database_file(database), path, platform::FileMode::kText)) {
-    report_open_failure(path);
+    copy_cut(failed_path, sizeof failed_path, path);
+    return false;
   }
+  return true;
+}
+
+void open_database(Database database) {
+  char path[kPathRoom + 16];
+  if (!try_open_database(database, path)) report_open_failure(path);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/file.h"
+#include "session/session_context.h"
 
 namespace keldrun {
 
@@ -25,8 +26,12 @@ const char* database_file_name(Database database);  // "tarvo1.dat" to "tarvo4.d
 // process.
 void close_databases_for_fuzzing();
 
-// Opens the database (database_dir + its file name) in text mode into its descriptor.
-// Ends the run with the open failure report when that fails.
+// Opens the database (database_dir + its file name) in text mode into its descriptor. False
+// when that fails, with `failed_path` the path to report (whole, also when it does not fit
+// a path's room).
+bool try_open_database(Database database, char (&failed_path)[kPathRoom + 16]);
+
+// The same, ending the run with the open failure report when that fails.
 void open_database(Database database);
 
 // Reads the line that begins at the descriptor's offset. > 0: the offset of the next line

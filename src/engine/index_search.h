@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "engine/search_outcome.h"
 #include "session/session_state.h"
 
 namespace keldrun {
@@ -14,28 +15,34 @@ struct IndexHeader {
   uint16_t block_size = 0;
 };
 
-// Header of the index searched last (block_size is taken from it by the window set-up).
-extern IndexHeader index_header;
-
 struct IndexRange {
   int16_t low = 0;
   int16_t high = 0;
   int16_t probe = 0;
 };
 
-// For the in-process fuzz targets only: closes the name-index file and clears index_header,
-// as at the start of a process.
-void reset_index_search_for_fuzzing();
+// What one index search came to. The header is the searched index's own; the window set-up
+// takes block_size from it.
+struct IndexSearchResult {
+  enum Status : uint8_t {
+    kBlockChosen,  // block_offset: where the window set-up begins
+    kCannotOpen,   // path: the index file (or the whole path that does not fit its room)
+    kCannotRead,   // path: the index, whose header or entries cannot be read
+  } status = kCannotOpen;
+  int32_t block_offset = 0;
+  IndexHeader header;
+  char path[kReportedPathRoom] = {};
+};
 
-int32_t index_entry_offset(int16_t n);
+int32_t index_entry_offset(const IndexHeader& header, int16_t n);
 bool range_go_lower(IndexRange& range);
 bool range_go_higher(IndexRange& range);
 
-// Each returns the byte offset of the block in which to begin, and ends the run with its
-// report when the index cannot be opened or read.
-int32_t search_callsign_index(const char* callsign_key);  // the six-character CallsignKey
-int32_t search_name_index(const SessionState& state);     // last_name and first_name
-int32_t search_zip_index(const char* zip_key);
-int32_t search_city_index(const char* city_key);
+// Each opens its index in database_dir, searches it and closes it on every outcome. A key
+// equal to an entry goes below it.
+IndexSearchResult search_callsign_index(const char* callsign_key);  // the six-character key
+IndexSearchResult search_name_index(const SessionState& state);     // last_name, first_name
+IndexSearchResult search_zip_index(const char* zip_key);
+IndexSearchResult search_city_index(const char* city_key);
 
 }  // namespace keldrun

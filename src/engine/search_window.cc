@@ -1,20 +1,15 @@
-// Window set-up, bisection and first-match scan, shared by the four databases, and the
-// four instances that bind each database's descriptor, index search, comparators and
-// not-found message.
+// Window set-up, bisection and first-match scan, shared by the four databases, and the whole
+// search that binds each database's descriptor, index search and comparators.
 #include "engine/search_window.h"
 
+#include <cstring>
+
 #include "engine/database.h"
-#include "engine/index_search.h"
-#include "session/catalogue.h"
-#include "session/failure.h"
+#include "session/bounded_text.h"
 
 namespace keldrun {
 
 namespace {
-
-constexpr int16_t kMessageCallsignAbsent = 30;
-constexpr int16_t kMessageLastNameAbsent = 32;
-constexpr int16_t kMessageNoRecordMatches = 35;
 
 int32_t midpoint(int32_t low, int32_t high) {
   return static_cast<int32_t>((static_cast<int64_t>(low) + high) / 2);
@@ -27,15 +22,53 @@ int32_t read_line_after(platform::File& file, int32_t at) {
   return read_line_at(line, LINE_READ_SIZE, file);
 }
 
-// Turns the block offset chosen by the index into a window of whole lines, at most one
-// block long, and reads up to its first probe.
-void setup_window(platform::File& file, int32_t block_offset, SearchWindow& window) {
+// Common tail of the two steps: the window has one end moved; read the next probe.
+bool after_window_step(SearchWindow& window, platform::File& file, int32_t previous_span) {
+  window.span = window.high - window.low;
+  // Only a line of 256 bytes or more can keep the window from shrinking; bisecting on would
+  // never end.
+  if (window.span >= previous_span) return false;
+  if (window.span >= BISECT_MIN_SPAN) {
+    window.probe = read_line_after(file, midpoint(window.low, window.high));
+    if (window.probe == 0 || window.probe == -1) return false;
+  } else {
+    platform::file_seek(file, window.low);
+  }
+  return true;
+}
+
+// The comparator that steers the bisection: for the ZIP database a field that begins with
+// the key counts as equal.
+int bisection_order(const SearchKey& key, const char* line) {
+  switch (key.database) {
+    case Database::kCallsign:
+      return compare_callsign(key.text, line);
+    case Database::kName:
+      return compare_last_name(*key.names, line);
+    case Database::kZip:
+      return compare_zip_prefix(key.text, line);
+    case Database::kCity:
+      break;
+  }
+  return city_compare(key.text, line);
+}
+
+// The comparator of the scan: for the ZIP database only the whole key matches.
+int scan_order(const SearchKey& key, const char* line) {
+  if (key.database == Database::kZip) return compare_zip_exact(key.text, line);
+  return bisection_order(key, line);
+}
+
+}  // namespace
+
+bool setup_window(platform::File& file, int32_t block_offset, uint16_t block_size,
+                  SearchWindow& window) {
   // The window starts at the first line that begins after the block offset's line. No such
   // line (the offset at or past the end of the file) means a damaged database.
   window.low = read_line_after(file, block_offset);
-  if (window.low == 0 || window.low == -1) report_read_failure();
+  if (window.low == 0 || window.low == -1) return false;
   int32_t length = platform::file_length(file);
-  int64_t high = static_cast<int64_t>(window.low) + index_header.block_size;
+  int64_t high = static_cast<int64_t>(window.low) + block_size;
   window.high = high > length ? length : static_cast<int32_t>(high);
   window.span = window.high - window.low;
   bool bisecting = window.span >= BISECT_MIN_SPAN;
@@ -43,192 +76,115 @@ void setup_window(platform::File& file, int32_t block_offset, SearchWindow& wind
   window.probe = read_line_after(file, window.probe);
   // With a window too small to bisect the probe is never read, and the end of the file
   // there is no fault. A window to bisect always has a line end after its midpoint.
-  if (window.probe == 0 || (bisecting && window.probe == -1)) report_read_failure();
+  return !(window.probe == 0 || (bisecting && window.probe == -1));
 }
 
-// Common tail of the two steps: the window has one end moved; read the next probe.
-void after_window_step(SearchWindow& window, platform::File& file, int32_t previous_span) {
-  window.span = window.high - window.low;
-  // Only a line of 256 bytes or more can keep the window from shrinking; bisecting on would
-  // never end.
-  if (window.span >= previous_span) report_read_failure();
-  if (window.span >= BISECT_MIN_SPAN) {
-    window.probe = read_line_after(file, midpoint(window.low, window.high));
-    if (window.probe == 0 || window.probe == -1) report_read_failure();
-  } else {
-    platform::file_seek(file, window.low);
-  }
+bool window_go_lower(SearchWindow& window, platform::File& file) {
+  int32_t previous_span = window.span;
+  window.high = window.probe;
+  return after_window_step(window, file, previous_span);
 }
 
-template <typename Compare>
-int bisect_window(platform::File& file, SearchWindow& window, Compare compare) {
+bool window_go_higher(SearchWindow& window, platform::File& file) {
+  int32_t previous_span = window.span;
+  window.low = window.probe;
+  return after_window_step(window, file, previous_span);
+}
+
+bool bisect_window(const SearchKey& key, SearchWindow& window) {
+  platform::File& file = database_file(key.database);
   char line[LINE_READ_SIZE + 1];
   while (window.span >= BISECT_MIN_SPAN) {
     // The probe lies at least 256 bytes below the window's high end, so with lines shorter
     // than that a whole line begins there. No line (a NUL byte, the end of the file inside
     // an over-long line) means a damaged database.
     int32_t next = read_line_at(line, LINE_READ_SIZE, file);
-    if (next == 0 || next == -1) report_read_failure();
+    if (next == 0 || next == -1) return false;
     // Equal moves down, so that the scan arrives at the first of several equal lines.
-    if (compare(line) <= 0) {
-      window_go_lower(window, file);
-    } else {
-      window_go_higher(window, file);
-    }
+    bool moved = bisection_order(key, line) <= 0 ? window_go_lower(window, file)
+                                                 : window_go_higher(window, file);
+    if (!moved) return false;
   }
-  return 1;
+  return true;
 }
 
-struct ScanOutcome {
-  enum Kind { kEndOfFile, kAbsent, kMatch } kind = kEndOfFile;
-  int32_t offset = 0;  // start of the matching line; at the end of the file, its offset
-  int32_t before = 0;  // start of the last line that compared below the key, or low
-};
-
-// Reads forward from the window's low end to the first line that compares at or above the
-// key, or to the end of the file's text; `line` holds the last line read. A line that cannot
-// be read, or bytes at the end that are no whole line, mean a damaged database.
-template <typename Compare>
-ScanOutcome scan_lines(platform::File& file, const SearchWindow& window, char* line,
-                       Compare compare) {
-  ScanOutcome outcome;
+SearchOutcome scan_first_match(const SearchKey& key, const SearchWindow& window) {
+  platform::File& file = database_file(key.database);
+  SearchOutcome outcome;
+  outcome.database = key.database;
   int32_t prev = window.low;
-  outcome.before = window.low;
+  int32_t before = window.low;  // start of the last line that compared below the key
   platform::file_seek(file, window.low);
   for (;;) {
-    int32_t next = read_line_at(line, LINE_READ_SIZE, file);
-    if (next == 0 || (next == -1 && line[0] != '\0')) report_read_failure();
+    int32_t next = read_line_at(outcome.line, LINE_READ_SIZE, file);
+    if (next == 0 || (next == -1 && outcome.line[0] != '\0')) {
+      outcome.status = SearchStatus::kDamaged;
+      return outcome;
+    }
     if (next == -1) {
-      outcome.kind = ScanOutcome::kEndOfFile;
+      outcome.status = SearchStatus::kEndOfFile;
       outcome.offset = prev;
       return outcome;
     }
-    int order = compare(line);
+    int order = scan_order(key, outcome.line);
     if (order < 0) {
-      outcome.kind = ScanOutcome::kAbsent;
+      outcome.status = SearchStatus::kAbsent;
+      outcome.offset = before;
       return outcome;
     }
     if (order == 0) {
-      outcome.kind = ScanOutcome::kMatch;
+      outcome.status = SearchStatus::kFound;
       outcome.offset = prev;
       return outcome;
     }
-    outcome.before = prev;
+    before = prev;
     prev = next;
   }
 }
 
-// The ZIP and city scans: nothing but the not-found message and the close. A key that sorts
-// after every line is as absent as one that sorts between two.
-template <typename Compare>
-int32_t scan_and_close(platform::File& file, const SearchWindow& window, Compare compare) {
-  char line[LINE_READ_SIZE + 1];
-  ScanOutcome outcome = scan_lines(file, window, line, compare);
-  if (outcome.kind != ScanOutcome::kMatch) print_message(kMessageNoRecordMatches);
-  platform::file_close(file);
-  return outcome.kind == ScanOutcome::kMatch ? outcome.offset : 0;
+SearchOutcome index_failure_outcome(Database database, const IndexSearchResult& index) {
+  SearchOutcome outcome;
+  outcome.database = database;
+  outcome.status = index.status == IndexSearchResult::kCannotOpen ? SearchStatus::kCannotOpen
+                                                                  : SearchStatus::kCannotRead;
+  copy_cut(outcome.path, sizeof outcome.path, index.path);
+  return outcome;
 }
 
-}  // namespace
-
-void window_go_lower(SearchWindow& window, platform::File& file) {
-  int32_t previous_span = window.span;
-  window.high = window.probe;
-  after_window_step(window, file, previous_span);
-}
-
-void window_go_higher(SearchWindow& window, platform::File& file) {
-  int32_t previous_span = window.span;
-  window.low = window.probe;
-  after_window_step(window, file, previous_span);
-}
-
-// Call-sign database.
-
-void setup_callsign_window(const char* key, SearchWindow& window) {
-  setup_window(callsign_fd, search_callsign_index(key), window);
-}
-
-int bisect_callsign_window(const char* key, SearchWindow& window) {
-  return bisect_window(callsign_fd, window,
-                       [key](const char* line) { return compare_callsign(key, line); });
-}
-
-int32_t scan_callsign_first_match(const char* key, SearchWindow& window,
-                                  CallsignMatchAction match_action) {
-  char line[LINE_READ_SIZE + 1];
-  ScanOutcome outcome = scan_lines(callsign_fd, window, line,
-                                   [key](const char* text) { return compare_callsign(key, text); });
-  if (outcome.kind == ScanOutcome::kMatch) {
-    if (match_action != nullptr) match_action(line);
-    platform::file_close(callsign_fd);  // the action has closed it already; closing is idempotent
-    return outcome.offset;
+IndexSearchResult search_index_for(const SearchKey& key) {
+  switch (key.database) {
+    case Database::kCallsign:
+      return search_callsign_index(key.text);
+    case Database::kName:
+      return search_name_index(*key.names);
+    case Database::kZip:
+      return search_zip_index(key.text);
+    case Database::kCity:
+      break;
   }
-  print_message(kMessageCallsignAbsent);  // also after the last line of the file
-  platform::file_close(callsign_fd);
-  return 0;
+  return search_city_index(key.text);
 }
 
-// Name database.
-
-void setup_name_window(SessionState& state, SearchWindow& window) {
-  setup_window(name_fd, search_name_index(state), window);
-}
-
-int bisect_name_window(SessionState& state, SearchWindow& window) {
-  return bisect_window(name_fd, window,
-                       [&state](const char* line) { return compare_last_name(state, line); });
-}
-
-int32_t scan_name_first_match(SessionState& state, SearchWindow& window) {
-  char line[LINE_READ_SIZE + 1];
-  ScanOutcome outcome = scan_lines(
-      name_fd, window, line, [&state](const char* text) { return compare_last_name(state, text); });
-  if (outcome.kind == ScanOutcome::kAbsent) {
-    state.list_pos = outcome.before;
-    print_message(kMessageLastNameAbsent);
-  } else if (outcome.kind == ScanOutcome::kEndOfFile) {
-    // No name follows one that sorts after every line: the list starts at the end of the
-    // file, so its first page is empty.
-    state.list_pos = outcome.offset;
-    print_message(kMessageLastNameAbsent);
+SearchOutcome search_database(const SearchKey& key) {
+  SearchOutcome outcome;
+  outcome.database = key.database;
+  if (!try_open_database(key.database, outcome.path)) {
+    outcome.status = SearchStatus::kCannotOpen;
+    return outcome;
+  }
+  platform::File& file = database_file(key.database);
+  IndexSearchResult index = search_index_for(key);
+  SearchWindow window;
+  if (index.status != IndexSearchResult::kBlockChosen) {
+    outcome = index_failure_outcome(key.database, index);
+  } else if (!setup_window(file, index.block_offset, index.header.block_size, window) ||
+             !bisect_window(key, window)) {
+    outcome.status = SearchStatus::kDamaged;
   } else {
-    state.list_pos = outcome.offset;
+    outcome = scan_first_match(key, window);
   }
-  platform::file_close(name_fd);
-  return outcome.kind == ScanOutcome::kMatch ? outcome.offset : 0;
-}
-
-// ZIP database.
-
-void setup_zip_window(const char* zip_key, SearchWindow& window) {
-  setup_window(zip_fd, search_zip_index(zip_key), window);
-}
-
-int bisect_zip_window(const char* zip_key, SearchWindow& window) {
-  return bisect_window(zip_fd, window,
-                       [zip_key](const char* line) { return compare_zip_prefix(zip_key, line); });
-}
-
-int32_t scan_zip_first_match(const char* zip_key, SearchWindow& window) {
-  return scan_and_close(zip_fd, window,
-                        [zip_key](const char* line) { return compare_zip_exact(zip_key, line); });
-}
-
-// City database.
-
-void setup_city_window(const char* city_key, SearchWindow& window) {
-  setup_window(city_fd, search_city_index(city_key), window);
-}
-
-int bisect_city_window(const char* city_key, SearchWindow& window) {
-  return bisect_window(city_fd, window,
-                       [city_key](const char* line) { return city_compare(city_key, line); });
-}
-
-int32_t scan_city_first_match(const char* city_key, SearchWindow& window) {
-  return scan_and_close(city_fd, window,
-                        [city_key](const char* line) { return city_compare(city_key, line); });
+  platform::file_close(file);
+  return outcome;
 }
 
 }  // namespace keldrun

@@ -5,7 +5,9 @@
 #include "display/record_display.h"
 #include "engine/database.h"
 #include "engine/search_window.h"
+#include "lookup/search_reports.h"
 #include "session/catalogue.h"
+#include "session/messages.h"
 
 namespace keldrun {
 namespace {
@@ -25,25 +27,22 @@ char upper(char c) {
 
 void lookup_callsign_step(const char* text);
 
-// The call-sign scan's match action: it closes the call-sign database itself, before a
-// cross-reference's own look-up opens it again.
-void on_callsign_match(char* line) {
+// What the look-up does with the line it found (the search has closed the call-sign
+// database): the record in full, or the look-up of the call sign it refers to.
+void on_callsign_match(const char* line) {
   char target[7];
-  if (cross_reference_target(line, target)) {
-    if (cross_references_followed >= CROSS_REFERENCE_LIMIT) {
-      print_message(30);
-      platform::file_close(callsign_fd);
-      return;
-    }
-    print_message(31);
-    platform::file_close(callsign_fd);
-    cut_at_newline(target);
-    ++cross_references_followed;
-    lookup_callsign_step(target);
+  if (!cross_reference_target(line, target)) {
+    show_record(line);
     return;
   }
-  show_record(line);
-  platform::file_close(callsign_fd);
+  if (cross_references_followed >= CROSS_REFERENCE_LIMIT) {
+    print_message(kMessageCallsignAbsent);
+    return;
+  }
+  print_message(kMessageCrossReference);
+  cut_at_newline(target);
+  ++cross_references_followed;
+  lookup_callsign_step(target);
 }
 
 void lookup_callsign_step(const char* text) {
@@ -101,14 +100,13 @@ bool cross_reference_target(const char* line, char target[7]) {
 }
 
 void search_callsign(const char* key) {
-  open_database(Database::kCallsign);
-  SearchWindow window;
-  setup_callsign_window(key, window);
-  if (bisect_callsign_window(key, window) == 0) {
-    platform::file_close(callsign_fd);  // the search gave up; nothing is printed
-    return;
+  const SearchOutcome outcome = search_database(callsign_search_key(key));
+  if (is_search_failure(outcome)) report_search_failure(outcome);
+  if (outcome.status == SearchStatus::kFound) {
+    on_callsign_match(outcome.line);
+  } else {
+    print_not_found_message(Database::kCallsign);  // also after the last line of the file
   }
-  scan_callsign_first_match(key, window, on_callsign_match);
 }
 
 void lookup_callsign(const char* text) {

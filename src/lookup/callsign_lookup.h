@@ -17,7 +17,8 @@ bool normalise_callsign(const char* text, char key[7]);
 // line is a cross-reference (":" at position 7, the referenced call sign from position 9).
 bool cross_reference_target(const char* line, char target[7]);
 
-// Opens the call-sign database and runs the window set-up, the bisection and the scan.
+// Searches the call-sign database and shows the outcome: the record in full, a followed
+// cross-reference, or message 30; a failed search ends the run with its report.
 void search_callsign(const char* key);
 
 // Normalises `text` and, when it is a call sign, looks it up and prints the outcome.

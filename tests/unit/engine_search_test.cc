@@ -379,7 +379,7 @@ TEST_F(SearchTest, BisectionThatCannotShrinkIsADamagedDatabase) {
   ASSERT_TRUE(
       platform::file_open_read(file, (dir_ + "/tarvo3.dat").c_str(), platform::FileMode::kText));
   SearchWindow window{text.starts[0], text.starts[2], text.starts[2], 600};
-  EXPECT_EQ(fatal_output([&] { window_go_lower(window, file); }), "<36>\n<27>\n");
+  EXPECT_FALSE(window_go_lower(window, file));  // damaged: the window cannot shrink
   platform::file_close(file);
 }
 
@@ -393,7 +393,7 @@ TEST_F(SearchTest, WindowStepWithoutALineEndIsADamagedDatabase) {
       platform::file_open_read(file, (dir_ + "/tarvo3.dat").c_str(), platform::FileMode::kText));
   SearchWindow window{text.starts[0], text.starts[2], text.starts[1],
                       text.starts[2] - text.starts[0]};
-  EXPECT_EQ(fatal_output([&] { window_go_higher(window, file); }), "<36>\n<27>\n");
+  EXPECT_FALSE(window_go_higher(window, file));  // damaged: no probe line
   platform::file_close(file);
 }
 
