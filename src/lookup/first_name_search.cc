@@ -11,6 +11,7 @@
 #include "lookup/skip_steps.h"
 #include "session/catalogue.h"
 #include "session/failure.h"
+#include "session/messages.h"
 #include "session/session_context.h"
 
 namespace keldrun {
@@ -92,7 +93,7 @@ int first_name_search(SessionState& state) {
     }
     line_start = next;
   }
-  print_message(33);
+  print_message(kMessageFirstNameAbsent);
   platform::file_close(file);
   return 0;
 }
@@ -170,7 +171,7 @@ void initial_search(SessionState& state) {
 
   for (;;) {
     if (read_line_or_fail(line, file) < 0) {
-      if (shown == 0) print_message(35);
+      if (shown == 0) print_message(kMessageNoRecordMatches);
       platform::file_close(file);
       return;
     }
@@ -188,7 +189,7 @@ void initial_search(SessionState& state) {
     break;  // the wanted records are passed
   }
   if (shown == 0) {
-    print_message(35);
+    print_message(kMessageNoRecordMatches);
     name_group_list(state);
   }
   platform::file_close(file);
