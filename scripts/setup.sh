@@ -11,6 +11,7 @@ keldrun_missing_packages() {
   command -v pkg-config >/dev/null || missing+=(pkg-config)
   [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
   [ -f /usr/include/zip.h ] || missing+=(libzip-dev)
+  [ -f /usr/include/CLI/CLI.hpp ] || missing+=(libcli11-dev)
   [ -f /usr/lib/x86_64-linux-gnu/libc.a ] || [ -f /usr/lib/libc.a ] || missing+=(libc6-dev)
   # The manual-page test renders the pages with man -l.
   command -v man >/dev/null || missing+=(man-db)

@@ -25,6 +25,11 @@ const Command kCommands[] = {
      keldrun::tools::import_uls_command},
     {"import-ised", "turn the Canadian amateur call-sign list into a records file",
      keldrun::tools::import_ised_command},
+    {"doctor", "check an installation as the door will see it", keldrun::tools::doctor_command},
+    {"update", "import, build, check and switch to a new generation of a directory",
+     keldrun::tools::update_command},
+    {"rollback", "switch a directory back to its previous generation",
+     keldrun::tools::rollback_command},
 };
 
 void print_usage(std::FILE* to) {

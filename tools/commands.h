@@ -17,5 +17,8 @@ int whitepages_command(int argc, char** argv);
 int sample_command(int argc, char** argv);
 int import_uls_command(int argc, char** argv);
 int import_ised_command(int argc, char** argv);
+int doctor_command(int argc, char** argv);
+int update_command(int argc, char** argv);
+int rollback_command(int argc, char** argv);
 
 }  // namespace keldrun::tools

@@ -40,19 +40,97 @@ int16_t no_white_pages_line() {
   return 0;
 }
 
-int32_t search_open_index(platform::File& index, const char* key) {
+// Index entries read by the searches of a KeptWhitePagesFiles scope, by entry number: the
+// upper levels of every search probe the same few entries. Only the first probes of a search
+// are kept (deeper ones are seldom probed twice and would push the shared ones out).
+class ProbedEntries {
+ public:
+  static constexpr int kKeptProbes = 10;  // the entries of up to 1,023 upper levels
+
+  void clear() {
+    if (!used_) return;  // untouched slots cost no memory pages
+    for (Slot& slot : slots_) slot.number_plus_one = 0;
+    used_ = false;
+  }
+  const unsigned char* find(int32_t number) const {
+    const Slot& slot = slots_[slot_of(number)];
+    return slot.number_plus_one == static_cast<int64_t>(number) + 1 ? slot.entry : nullptr;
+  }
+  void keep(int32_t number, const unsigned char* entry) {
+    Slot& slot = slots_[slot_of(number)];
+    slot.number_plus_one = static_cast<int64_t>(number) + 1;
+    std::memcpy(slot.entry, entry, kWhitePagesEntrySize);
+    used_ = true;
+  }
+
+ private:
+  static constexpr size_t kSlots = 2048;
+  struct Slot {
+    int64_t number_plus_one;  // 0: empty
+    unsigned char entry[kWhitePagesEntrySize];
+  };
+  static size_t slot_of(int32_t number) {
+    return (static_cast<uint32_t>(number) * 2654435761u) % kSlots;
+  }
+  Slot slots_[kSlots] = {};
+  bool used_ = false;
+};
+
+// Zero-initialized, so that the table takes no room in the program file and no memory page
+// until a search keeps an entry.
+ProbedEntries probed_entries;
+
+// The files a KeptWhitePagesFiles scope keeps.
+struct KeptFiles {
+  bool active = false;
+  char directory[kPathRoom] = "";  // the directory the open files are in
+  platform::File index;
+  platform::File records;
+
+  void forget() {
+    platform::file_close(index);
+    platform::file_close(records);
+    directory[0] = '\0';
+  }
+};
+
+KeptFiles& kept() {
+  static KeptFiles files;
+  return files;
+}
+
+// Reads index entry `number`; `probed` (may be null) answers from what it holds and, with
+// `keep`, keeps what was read.
+bool read_index_entry(platform::File& index, int32_t number, unsigned char* entry,
+                      ProbedEntries* probed, bool keep) {
+  if (probed != nullptr) {
+    if (const unsigned char* known = probed->find(number)) {
+      std::memcpy(entry, known, kWhitePagesEntrySize);
+      return true;
+    }
+  }
+  if (!platform::file_seek(index, number * kWhitePagesEntrySize) ||
+      platform::file_read(index, entry, kWhitePagesEntrySize) != kWhitePagesEntrySize) {
+    return false;
+  }
+  if (probed != nullptr && keep) probed->keep(number, entry);
+  return true;
+}
+
+int32_t search_open_index(platform::File& index, const char* key, ProbedEntries* probed) {
   int32_t count = platform::file_length(index) / kWhitePagesEntrySize;
   int32_t low = 0;
   int32_t high = count;
   int32_t probe = count / 2;
   bool tried_low = false;
+  int probes = 0;
   bool tried_high = false;
   for (;;) {
     unsigned char entry[kWhitePagesEntrySize];
-    if (!platform::file_seek(index, probe * kWhitePagesEntrySize) ||
-        platform::file_read(index, entry, sizeof entry) != kWhitePagesEntrySize) {
+    if (!read_index_entry(index, probe, entry, probed, probes < ProbedEntries::kKeptProbes)) {
       return -1;
     }
+    ++probes;
     char entry_key[kEntryKeyWidth + 1] = {};
     std::memcpy(entry_key, entry, kEntryKeyWidth);
     int order = std::strcmp(key, entry_key);
@@ -78,6 +156,43 @@ int32_t search_open_index(platform::File& index, const char* key) {
   }
 }
 
+// Opens `file` (the directory's file `name`) unless the kept scope has it open already.
+bool open_kept(platform::File& file, const char* directory, const char* name) {
+  KeptFiles& files = kept();
+  if (std::strcmp(files.directory, directory) != 0) {
+    files.forget();
+    probed_entries.clear();
+    copy_cut(files.directory, sizeof files.directory, directory);
+  }
+  if (platform::file_is_open(file)) return true;
+  char path[kPathRoom];
+  return join_to_room(path, sizeof path, directory, name) &&
+         platform::file_open_read(file, path, platform::FileMode::kBinary);
+}
+
+int32_t find_kept_white_pages_entry(const char* directory, const char* key) {
+  KeptFiles& files = kept();
+  if (!open_kept(files.index, directory, "\\VOXA_WP.NDX")) return -1;
+  return search_open_index(files.index, key, &probed_entries);
+}
+
+int read_record_at(platform::File& records, unsigned char record[kWhitePagesRecordSize],
+                   int32_t record_number) {
+  int64_t offset = static_cast<int64_t>(record_number) * kWhitePagesRecordSize;
+  if (offset > INT32_MAX) return 0;
+  bool whole = platform::file_seek(records, static_cast<int32_t>(offset)) &&
+               platform::file_read(records, record, kWhitePagesRecordSize) == kWhitePagesRecordSize;
+  return whole ? 1 : 0;
+}
+
+int read_kept_white_pages_record(unsigned char record[kWhitePagesRecordSize], const char* directory,
+                                 int32_t record_number) {
+  KeptFiles& files = kept();
+  if (record_number < 0) return 0;
+  if (!open_kept(files.records, directory, "\\VOXA_WP.DAT")) return 0;
+  return read_record_at(files.records, record, record_number);
+}
+
 }  // namespace
 
 int16_t print_white_pages_line(const char* call_sign) {
@@ -97,10 +212,13 @@ int16_t print_white_pages_line(const char* call_sign) {
   if (!join_to_room(directory, sizeof directory, session().host_dir, "\\wp")) {
     return no_white_pages_line();
   }
-  int32_t record_number = find_white_pages_entry(directory, key);
+  const bool keep = kept().active;
+  int32_t record_number =
+      keep ? find_kept_white_pages_entry(directory, key) : find_white_pages_entry(directory, key);
   if (record_number < 0) return no_white_pages_line();
   unsigned char record[kWhitePagesRecordSize];
-  if (read_white_pages_record(record, directory, record_number) == 0) {
+  if ((keep ? read_kept_white_pages_record(record, directory, record_number)
+            : read_white_pages_record(record, directory, record_number)) == 0) {
     return no_white_pages_line();
   }
   // The record's call sign must be the key itself (index and records in step).
@@ -120,7 +238,7 @@ int32_t find_white_pages_entry(const char* directory, const char* key) {
   if (!join_to_room(path, sizeof path, directory, "\\VOXA_WP.NDX")) return -1;
   platform::File index;
   if (!platform::file_open_read(index, path, platform::FileMode::kBinary)) return -1;
-  int32_t result = search_open_index(index, key);
+  int32_t result = search_open_index(index, key, nullptr);
   platform::file_close(index);
   return result;
 }
@@ -130,14 +248,25 @@ int read_white_pages_record(unsigned char record[kWhitePagesRecordSize], const c
   char path[kPathRoom];
   if (record_number < 0) return 0;
   if (!join_to_room(path, sizeof path, directory, "\\VOXA_WP.DAT")) return 0;
-  int64_t offset = static_cast<int64_t>(record_number) * kWhitePagesRecordSize;
-  if (offset > INT32_MAX) return 0;
+  if (static_cast<int64_t>(record_number) * kWhitePagesRecordSize > INT32_MAX) return 0;
   platform::File records;
   if (!platform::file_open_read(records, path, platform::FileMode::kBinary)) return 0;
-  bool whole = platform::file_seek(records, static_cast<int32_t>(offset)) &&
-               platform::file_read(records, record, kWhitePagesRecordSize) == kWhitePagesRecordSize;
+  int whole = read_record_at(records, record, record_number);
   platform::file_close(records);
-  return whole ? 1 : 0;
+  return whole;
+}
+
+KeptWhitePagesFiles::KeptWhitePagesFiles() {
+  KeptFiles& files = kept();
+  files.forget();
+  probed_entries.clear();
+  files.active = true;
+}
+
+KeptWhitePagesFiles::~KeptWhitePagesFiles() {
+  KeptFiles& files = kept();
+  files.forget();
+  files.active = false;
 }
 
 }  // namespace keldrun

@@ -12,6 +12,20 @@ constexpr int kWhitePagesRecordSize = 194;
 // Prints label 18 and the host's line for the call sign, or message 37. 1 when printed.
 int16_t print_white_pages_line(const char* call_sign);
 
+// While one lives, print_white_pages_line keeps the host's two files open from one call to
+// the next and remembers the index entries its searches have read, so that a look-up that
+// shows many records in full opens each file once and reads the upper levels of the index's
+// binary search once. Every search still probes the same entries in the same order, so it
+// finds what a search on freshly opened files finds. For a look-up of one run only: the
+// files are taken as they were when first opened.
+class KeptWhitePagesFiles {
+ public:
+  KeptWhitePagesFiles();
+  ~KeptWhitePagesFiles();
+  KeptWhitePagesFiles(const KeptWhitePagesFiles&) = delete;
+  KeptWhitePagesFiles& operator=(const KeptWhitePagesFiles&) = delete;
+};
+
 // Record number stored with `key` in directory's index, or -1.
 int32_t find_white_pages_entry(const char* directory, const char* key);
 

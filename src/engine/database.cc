@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "engine/database_generation.h"
 #include "session/bounded_text.h"
 #include "session/failure.h"
 #include "session/session_context.h"
@@ -47,9 +48,11 @@ void close_databases_for_fuzzing() {
   platform::file_close(name_fd);
   platform::file_close(zip_fd);
   platform::file_close(city_fd);
+  platform::release_held_directory();
 }
 
 bool try_open_database(Database database, char (&failed_path)[kPathRoom + 16]) {
+  hold_database_generation();
   const char* name = database_file_name(database);
   char path[kPathRoom];
   if (!join_to_room(path, sizeof path, session().database_dir, name)) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "engine/database_generation.h"
 #include "platform/file.h"
 #include "session/bounded_text.h"
 #include "session/session_context.h"
@@ -42,6 +43,7 @@ void failed(IndexSearchResult& result, IndexSearchResult::Status status, const c
 // width the door cannot read; the file is then closed.
 bool open_index(const IndexInstance& instance, platform::File& file, char (&path)[kPathRoom],
                 IndexRange& range, IndexSearchResult& result) {
+  hold_database_generation();
   if (!join_to_room(path, sizeof path, session().database_dir, instance.file_name)) {
     char whole[kReportedPathRoom];
     join_to_room(whole, sizeof whole, session().database_dir, instance.file_name);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "display/record_display.h"
+#include "display/white_pages.h"
 #include "engine/database.h"
 #include "lookup/name_fields.h"
 #include "lookup/skip_steps.h"
@@ -163,6 +164,9 @@ void name_group_list(const SessionState& state) {
 }
 
 void initial_search(SessionState& state) {
+  // Every record shown in full ends with its white-pages line: one set of open files serves
+  // them all.
+  KeptWhitePagesFiles white_pages;
   open_database(Database::kName);
   platform::File& file = name_fd;
   platform::file_seek(file, state.match_pos);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 
+#include "engine/database_generation.h"
 #include "lookup/menu_entries.h"
 #include "menu/menu.h"
 #include "session/catalogue.h"
@@ -173,7 +174,28 @@ MenuStep search_text(SessionState& state, const char* line) {
   }
 }
 
+// The search prompt a list goes back to when its generation is no longer kept.
+MenuState search_state_of_list(int16_t menu_state) {
+  switch (menu_state) {
+    case MENU_LAST_NAME_MORE:
+      return MENU_LAST_NAME;
+    case MENU_FIRST_NAME_MORE:
+      return MENU_FIRST_NAME;
+    case MENU_CITY_MORE:
+      return MENU_CITY;
+    default:
+      return MENU_ZIP;
+  }
+}
+
 MenuStep next_page(SessionState& state) {
+  // A page is read from the generation its list came from; when two builds have switched
+  // since, that one is gone, and the user is told so and asked for the search again rather
+  // than shown a page of positions that mean nothing in the new directory.
+  if (hold_generation_for_page(state.reserved) == PageGeneration::kGone) {
+    print_message(kMessageDirectoryUpdated);
+    return enter_step(search_state_of_list(state.menu_state));
+  }
   switch (state.menu_state) {
     case MENU_LAST_NAME_MORE:
       return last_name_page_entry(state);

@@ -15,6 +15,7 @@
 #include <new>
 #include <utility>
 
+#include "platform/directory_generation.h"
 #include "platform/path_map.h"
 
 namespace keldrun::platform {
@@ -59,6 +60,11 @@ bool window_holds(int32_t start, int32_t len, int32_t pos) {
 // error.
 bool fill_buffer_at_pos(File& file) {
   if (window_holds(file.buffer_start, file.buffer_len, file.pos)) return true;
+  // A file read whole when it was opened has nothing past its end to read.
+  if (file.buffer_start == 0 && file.buffer_len == file.length && file.pos >= file.length &&
+      file.length < File::kBufferSize) {
+    return false;
+  }
   constexpr int32_t kHalf = File::kBufferSize / 2;
   int32_t ask = File::kBufferSize;
   int32_t from = file.pos;
@@ -194,12 +200,120 @@ CopiedRun copy_bytes(const unsigned char* from, size_t available, unsigned char*
   return run;
 }
 
+// The directory held for the run: its descriptor, its path as mapped (ending with "/") and
+// its generation tag.
+int held_fd = -1;
+char held_prefix[kMappedPathRoom];
+size_t held_prefix_len = 0;
+uint16_t held_tag = 0;
+
+// The mapped path of `door_dir` (or of its previous generation), ending with "/".
+bool mapped_directory(const char* door_dir, bool previous_generation, char* out, size_t size) {
+  if (!map_path_as_written(door_dir, out, size) || out[0] == '\0') return false;
+  size_t len = std::strlen(out);
+  if (out[len - 1] != '/') return false;  // a directory value ends with its separator
+  if (!previous_generation) return true;
+  out[len - 1] = '\0';
+  int written = std::snprintf(out + len - 1, size - (len - 1), "%s/", kPreviousSuffix);
+  return written > 0 && static_cast<size_t>(written) < size - (len - 1);
+}
+
+int open_directory(char* mapped, size_t size) {
+  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+  int fd = open_retrying(mapped, kFlags);
+  if (fd < 0 && missing_as_written(errno)) {
+    char matched[kMappedPathRoom];
+    std::memcpy(matched, mapped, std::strlen(mapped) + 1);
+    match_path_case(matched, sizeof matched);
+    if (std::strcmp(matched, mapped) != 0 && std::strlen(matched) < size) {
+      fd = open_retrying(matched, kFlags);
+    }
+  }
+  return fd;
+}
+
+uint16_t tag_of_descriptor(int fd) {
+  struct stat info;
+  if (fstat(fd, &info) != 0) return 0;
+  return generation_tag_of(static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino));
+}
+
+constexpr int kNotInHeldDirectory = -2;
+
+// Opens `mapped` relative to the held directory when it lies directly in it; -1 when it
+// cannot be opened there, kNotInHeldDirectory when it lies elsewhere.
+int open_in_held_directory(const char* mapped, int flags) {
+  if (held_fd < 0 || std::strncmp(mapped, held_prefix, held_prefix_len) != 0) {
+    return kNotInHeldDirectory;
+  }
+  const char* name = mapped + held_prefix_len;
+  if (name[0] == '\0' || std::strchr(name, '/') != nullptr) return kNotInHeldDirectory;
+  int fd;
+  do {
+    fd = openat(held_fd, name, flags);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// True when the held directory no longer exists (two builds switched since it was opened):
+// its files must not then be looked for by path, which would find another generation's.
+bool held_directory_removed() {
+  struct stat info;
+  return fstat(held_fd, &info) != 0 || info.st_nlink == 0;
+}
+
 }  // namespace
+
+bool hold_directory(const char* door_dir, bool previous_generation) {
+  release_held_directory();
+  char mapped[kMappedPathRoom];
+  if (!mapped_directory(door_dir, previous_generation, mapped, sizeof mapped)) return false;
+  int fd = open_directory(mapped, sizeof mapped);
+  if (fd < 0) return false;
+  // Paths are compared as the door builds them, that is as written.
+  if (!mapped_directory(door_dir, false, held_prefix, sizeof held_prefix)) {
+    close(fd);
+    return false;
+  }
+  held_fd = fd;
+  held_prefix_len = std::strlen(held_prefix);
+  held_tag = tag_of_descriptor(fd);
+  return true;
+}
+
+uint16_t held_directory_tag() {
+  return held_fd >= 0 ? held_tag : 0;
+}
+
+uint16_t directory_tag(const char* door_dir, bool previous_generation) {
+  char mapped[kMappedPathRoom];
+  if (!mapped_directory(door_dir, previous_generation, mapped, sizeof mapped)) return 0;
+  int fd = open_directory(mapped, sizeof mapped);
+  if (fd < 0) return 0;
+  uint16_t tag = tag_of_descriptor(fd);
+  close(fd);
+  return tag;
+}
+
+void release_held_directory() {
+  if (held_fd >= 0) close(held_fd);
+  held_fd = -1;
+  held_prefix_len = 0;
+  held_tag = 0;
+}
 
 bool file_open_read(File& file, const char* path, FileMode mode) {
   file_close(file);
+  constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
   char mapped[kMappedPathRoom];
-  int fd = open_door_path(path, O_RDONLY | O_CLOEXEC, mapped, sizeof mapped);
+  int fd = kNotInHeldDirectory;
+  if (held_fd >= 0 && map_path_as_written(path, mapped, sizeof mapped)) {
+    fd = open_in_held_directory(mapped, kFlags);
+    // A file missing from the held directory may be there in another case; it is looked
+    // for by path unless the held generation is gone, whose files the path would not find.
+    if (fd == -1 && (errno != ENOENT || held_directory_removed())) return false;
+  }
+  if (fd < 0) fd = open_door_path(path, kFlags, mapped, sizeof mapped);
   if (fd < 0) return false;
   struct stat info;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > INT32_MAX) {
@@ -334,13 +448,74 @@ bool write_all(int fd, const unsigned char* bytes, size_t size, off_t offset) {
   return true;
 }
 
+// The name an unnamed new file is linked under just before it takes the place of `mapped`:
+// "." + the file's name + ".keldrun-new", in the same directory. One name per file, so that
+// what a run killed in the moment between the link and the exchange leaves behind is found
+// and removed by the next run that writes the same file.
+bool swap_name_of(const char* mapped, char* out, size_t size) {
+  const char* slash = std::strrchr(mapped, '/');
+  int dir_len = slash ? static_cast<int>(slash - mapped + 1) : 0;
+  const char* name = mapped + dir_len;
+  int written = std::snprintf(out, size, "%.*s.%s.keldrun-new", dir_len, mapped, name);
+  return written > 0 && static_cast<size_t>(written) < size;
+}
+
+// Puts the complete file `temporary` (a name in the directory of `mapped`) in the place of
+// `mapped` in one step. Where the file exists, the two names are exchanged and the old file,
+// now under the temporary name, is removed: a rename over an existing file makes ext4 write
+// the new file's data back at once (its replace-by-rename rule), which costs more than the
+// rest of a run; the exchange does not.
+bool put_in_place(const char* temporary, const char* mapped, bool exists) {
+  if (exists && renameat2(AT_FDCWD, temporary, AT_FDCWD, mapped, RENAME_EXCHANGE) == 0) {
+    unlink(temporary);
+    return true;
+  }
+  // No file to exchange with (or no exchange on this file system): a plain rename. When the
+  // temporary name itself was taken away meanwhile, this fails too.
+  return rename(temporary, mapped) == 0;
+}
+
+// Writes the new file as an unnamed file of the directory (O_TMPFILE), which gets a name only
+// once it is complete: a run killed while writing leaves nothing behind. -1 where the file
+// system has no unnamed files, and the caller uses a named temporary file instead.
+int replace_through_unnamed_file(const char* mapped, bool exists, const void* data, size_t size) {
+  char directory[kMappedPathRoom];
+  const char* slash = std::strrchr(mapped, '/');
+  int dir_len = slash ? static_cast<int>(slash - mapped) : 0;
+  int written = std::snprintf(directory, sizeof directory, "%.*s", dir_len, mapped);
+  if (dir_len == 0) written = std::snprintf(directory, sizeof directory, "%s", slash ? "/" : ".");
+  if (written <= 0 || static_cast<size_t>(written) >= sizeof directory) return 0;
+  int fd = open(directory, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? -1 : 0;
+  char swap[kMappedPathRoom];
+  char self[64];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  bool ok = swap_name_of(mapped, swap, sizeof swap) &&
+            write_all(fd, static_cast<const unsigned char*>(data), size, 0);
+  bool placed = false;
+  // Two tries: a name left by a killed run (or taken by a run of the same session at the
+  // same moment) is removed and the link made again.
+  for (int attempt = 0; ok && !placed && attempt < 2; ++attempt) {
+    if (linkat(AT_FDCWD, self, AT_FDCWD, swap, AT_SYMLINK_FOLLOW) != 0) {
+      if (errno == EEXIST) {
+        unlink(swap);
+        continue;
+      }
+      close(fd);
+      return errno == ENOENT && attempt == 0 ? -1 : 0;  // no /proc: a named file instead
+    }
+    placed = put_in_place(swap, mapped, exists);
+  }
+  if (close(fd) != 0) ok = false;
+  return ok && placed ? 1 : 0;
+}
+
 // A new file created exclusively in the same directory takes the place of `mapped` in one
 // step, so a reader sees the old bytes or the new ones and a failed write leaves the old
-// file as it was. Where the file exists, the two names are exchanged and the old file, now
-// under the temporary name, is removed: a rename over an existing file makes ext4 write the
-// new file's data back at once (its replace-by-rename rule), which costs more than the rest
-// of a run; the exchange does not.
+// file as it was.
 bool replace_through_new_file(const char* mapped, bool exists, const void* data, size_t size) {
+  int unnamed = replace_through_unnamed_file(mapped, exists, data, size);
+  if (unnamed >= 0) return unnamed == 1;
   char temporary[kMappedPathRoom];
   const char* slash = std::strrchr(mapped, '/');
   int dir_len = slash ? static_cast<int>(slash - mapped + 1) : 0;
@@ -350,13 +525,9 @@ bool replace_through_new_file(const char* mapped, bool exists, const void* data,
   if (fd < 0) return false;
   bool ok = write_all(fd, static_cast<const unsigned char*>(data), size, 0);
   if (close(fd) != 0) ok = false;
-  if (ok && exists && renameat2(AT_FDCWD, temporary, AT_FDCWD, mapped, RENAME_EXCHANGE) == 0) {
-    unlink(temporary);
-    return true;
-  }
-  if (ok && rename(temporary, mapped) != 0) ok = false;
-  if (!ok) unlink(temporary);
-  return ok;
+  if (ok && put_in_place(temporary, mapped, exists)) return true;
+  unlink(temporary);
+  return false;
 }
 
 }  // namespace

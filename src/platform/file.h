@@ -48,8 +48,10 @@ struct File {
   unsigned char* buffer = nullptr;  // kBufferSize bytes while the file is open
 };
 
-// Opens `path` (the door's own path text; see path_map.h) for reading. False when the path
-// cannot be mapped, does not fit its room, names no regular file, or cannot be opened.
+// Opens `path` (the door's own path text; see path_map.h) for reading, without blocking: a
+// FIFO or device is refused at once. False when the path cannot be mapped, does not fit its
+// room, names no regular file, or cannot be opened. A path inside the held directory (see
+// hold_directory) is opened relative to it.
 bool file_open_read(File& file, const char* path, FileMode mode);
 bool file_is_open(const File& file);
 
@@ -74,6 +76,20 @@ int32_t file_length(const File& file);
 
 // Closes the file; closing a closed file does nothing.
 void file_close(File& file);
+
+// Opens the directory `door_dir` (a door path ending with its separator) once for the rest
+// of the run, or with `previous_generation` its kept previous generation (see
+// directory_generation.h); every later file_open_read of a path in it opens the file in
+// that directory, whatever is renamed meanwhile, so that one run reads one generation.
+// False when it cannot be opened; files then open by their paths as before.
+bool hold_directory(const char* door_dir, bool previous_generation);
+// The held directory's generation tag (never 0), or 0 when none is held.
+uint16_t held_directory_tag();
+// The tag `door_dir`, or its previous generation, has now, without holding it; 0 when it
+// cannot be opened.
+uint16_t directory_tag(const char* door_dir, bool previous_generation);
+// Lets go of the held directory (the fuzz targets, between runs).
+void release_held_directory();
 
 // True when `path` names a regular file that can be opened for reading.
 bool file_exists(const char* path);

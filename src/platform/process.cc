@@ -44,19 +44,33 @@ const char* search_path_variable() {
   return value ? value : "";
 }
 
+int utc_year_of(int64_t seconds) {
+  // Days since 1970 to a civil date, counted in 400-year eras from 0000-03-01 so that the
+  // leap day ends each year of the count.
+  int64_t days = seconds / 86400;
+  if (seconds % 86400 < 0) --days;
+  days += 719468;
+  const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  const int64_t day_of_era = days - era * 146097;
+  const int64_t year_of_era =
+      (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+  const int64_t day_of_year =
+      day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+  const int64_t month_index = (5 * day_of_year + 2) / 153;  // 0 is March, 10 January
+  return static_cast<int>(year_of_era + era * 400 + (month_index >= 10 ? 1 : 0));
+}
+
 int current_year() {
   std::time_t now = std::time(nullptr);
-  std::tm parts;
   // No time zone is more than 26 hours from UTC, so away from the turn of the year the local
-  // year is the UTC year. gmtime_r needs no time-zone file; localtime_r reads one, which
-  // costs a short run about as much as a database search.
-  constexpr std::time_t kWidestZoneOffset = 26 * 60 * 60;
-  std::tm earlier, later;
-  std::time_t before = now - kWidestZoneOffset, after = now + kWidestZoneOffset;
-  if (gmtime_r(&before, &earlier) != nullptr && gmtime_r(&after, &later) != nullptr &&
-      earlier.tm_year == later.tm_year) {
-    return earlier.tm_year + 1900;
-  }
+  // year is the UTC year, which is plain arithmetic. localtime_r reads the time-zone file
+  // (and so does the C library's gmtime_r, on its first call), which costs a short run about
+  // as much as a database search.
+  constexpr int64_t kWidestZoneOffset = 26 * 60 * 60;
+  const int64_t seconds = static_cast<int64_t>(now);
+  const int earlier = utc_year_of(seconds - kWidestZoneOffset);
+  if (earlier == utc_year_of(seconds + kWidestZoneOffset)) return earlier;
+  std::tm parts;
   if (localtime_r(&now, &parts) == nullptr) return 1970;
   return parts.tm_year + 1900;
 }

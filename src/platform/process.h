@@ -2,6 +2,8 @@
 // and the system date.
 #pragma once
 
+#include <cstdint>
+
 namespace keldrun::platform {
 
 // Flushes standard output and ends the process with `status`.
@@ -37,5 +39,8 @@ struct CalendarDay {
   int day_of_year;
 };
 CalendarDay current_day();
+
+// The UTC year (Gregorian calendar) of a time in seconds since 1970-01-01 00:00:00 UTC.
+int utc_year_of(int64_t seconds);
 
 }  // namespace keldrun::platform

@@ -9,6 +9,7 @@
 #include "platform/process.h"
 #include "session/bounded_text.h"
 #include "session/config_lines.h"
+#include "session/program_config.h"
 #include "session/session_context.h"
 
 namespace keldrun {
@@ -18,19 +19,47 @@ constexpr int kPieceRoom = 256;  // catalogue and list lines are read in pieces 
 
 platform::File catalogue_file;
 
+// Where the open catalogue's labels and message blocks start (raw offset + 1; 0 where not
+// known yet), noted by the scans that passed them: a full display prints a dozen labels,
+// and each would otherwise scan the catalogue from its start. A scan that starts at a
+// noted offset reads the same bytes from there as a scan from the start would.
+constexpr int kNotedEntries = 512;
+int32_t label_offsets[kNotedEntries];
+int32_t block_offsets[kNotedEntries];
+
+void forget_noted_offsets() {
+  for (int i = 0; i < kNotedEntries; ++i) {
+    label_offsets[i] = 0;
+    block_offsets[i] = 0;
+  }
+}
+
+void note_offset(int32_t* offsets, int n, int32_t offset) {
+  if (n > 0 && n < kNotedEntries && offsets[n] == 0) offsets[n] = offset + 1;
+}
+
+int32_t noted_offset(const int32_t* offsets, int n) {
+  return n > 0 && n < kNotedEntries ? offsets[n] - 1 : -1;
+}
+
 bool is_comment_line(const char* line) {
   return line[0] == '#' || line[0] == ';';
 }
 
 // Chooses the language list line for session().language into `chosen` (from its first
-// non-blank character). Ends the run when the configuration cannot be opened again.
+// non-blank character), from the configuration the run loaded when it is still open, else
+// from the file config_path names. Ends the run when that cannot be opened.
 void choose_catalogue_file(char* chosen) {
   SessionContext& context = session();
-  platform::File file;
-  if (!platform::file_open_read(file, context.config_path, platform::FileMode::kText)) {
+  platform::File opened_here;
+  platform::File* loaded = loaded_program_config();
+  if (loaded == nullptr &&
+      !platform::file_open_read(opened_here, context.config_path, platform::FileMode::kText)) {
     std::printf("Cannot open %s", context.config_path);
     platform::end_process(0);
   }
+  platform::File& file = loaded != nullptr ? *loaded : opened_here;
+  platform::file_seek(file, 0);
   char piece[kPieceRoom];
   char default_line[kPieceRoom] = "";
   bool have_chosen = false;
@@ -53,7 +82,7 @@ void choose_catalogue_file(char* chosen) {
     }
   }
   if (!have_chosen) copy_cut(chosen, kPieceRoom, default_line);
-  platform::file_close(file);
+  platform::file_close(opened_here);
 }
 
 void write_text(const char* text) {
@@ -63,10 +92,12 @@ void write_text(const char* text) {
 }  // namespace
 
 bool open_catalogue_file(const char* name) {
+  forget_noted_offsets();
   return platform::file_open_read(catalogue_file, name, platform::FileMode::kText);
 }
 
 void close_catalogue_for_fuzzing() {
+  forget_noted_offsets();
   platform::file_close(catalogue_file);
 }
 
@@ -120,11 +151,17 @@ void expand_macros(const char* text) {
 }
 
 void print_message(int16_t n) {
-  if (!platform::file_is_open(catalogue_file) || !platform::file_seek(catalogue_file, 0)) return;
+  if (!platform::file_is_open(catalogue_file)) return;
+  // From the start of block n when a scan has passed it, else from the start of the file.
+  const int32_t noted = noted_offset(block_offsets, n);
+  if (!platform::file_seek(catalogue_file, noted >= 0 ? noted : 0)) return;
   char line[kPieceRoom];
-  int block = 0;
+  int block = noted >= 0 ? n - 1 : 0;
   bool in_block = false;
+  int32_t line_start = platform::file_tell(catalogue_file);
   while (platform::file_gets(catalogue_file, line, sizeof line) != nullptr) {
+    const int32_t this_line = line_start;
+    line_start = platform::file_tell(catalogue_file);
     if (is_comment_line(line)) {
       if (in_block && block == n) return;
       in_block = false;
@@ -133,6 +170,7 @@ void print_message(int16_t n) {
     if (!in_block) {
       ++block;
       in_block = true;
+      note_offset(block_offsets, block, this_line);
     }
     if (block == n)
       expand_macros(line);
@@ -142,11 +180,18 @@ void print_message(int16_t n) {
 }
 
 void print_label(int16_t n) {
-  if (!platform::file_is_open(catalogue_file) || !platform::file_seek(catalogue_file, 0)) return;
+  if (!platform::file_is_open(catalogue_file)) return;
+  // From label n's line when a scan has passed it, else from the start of the file.
+  const int32_t noted = noted_offset(label_offsets, n);
+  if (!platform::file_seek(catalogue_file, noted >= 0 ? noted : 0)) return;
   char line[kPieceRoom];
-  int counted = 0;
+  int counted = noted >= 0 ? n - 1 : 0;
+  int32_t line_start = platform::file_tell(catalogue_file);
   while (platform::file_gets(catalogue_file, line, sizeof line) != nullptr) {
+    const int32_t this_line = line_start;
+    line_start = platform::file_tell(catalogue_file);
     if (is_comment_line(line)) continue;
+    note_offset(label_offsets, counted + 1, this_line);
     if (++counted == n) {
       cut_at_comment(line);
       expand_macros(line);

@@ -16,15 +16,25 @@ namespace {
 
 bool host_config_path_fits_room = true;
 
-constexpr size_t kScratchRoom = 4096 + 8;
+constexpr size_t kScratchRoom = kConfigSearchRoom;
+
+// The configuration file of the run, read once: its four values, then (from its start
+// again) its language list.
+platform::File config_file;
+
+// Stores a configuration value into a path field; false when it does not fit the room.
+bool store_path_value(char* field, const char* value) {
+  copy_cut(field, kPathRoom, value);
+  return std::strlen(value) < static_cast<size_t>(kPathRoom);
+}
+
+}  // namespace
 
 // The page sizes accepted: at least one line a page, and no page longer than a screen could
 // plausibly be scrolled back.
 constexpr int kPageSizeMin = 2;
 constexpr int kPageSizeMax = 1000;
 
-// Looks for `name` in the working directory, then in each directory of PATH. Writes the
-// first match into `found` (room kScratchRoom); false when there is none.
 bool search_for_config(const char* name, char* found) {
   if (name[0] == '\0') return false;
   if (platform::file_exists(name)) {
@@ -50,14 +60,6 @@ bool search_for_config(const char* name, char* found) {
   found[0] = '\0';
   return false;
 }
-
-// Stores a configuration value into a path field; false when it does not fit the room.
-bool store_path_value(char* field, const char* value) {
-  copy_cut(field, kPathRoom, value);
-  return std::strlen(value) < static_cast<size_t>(kPathRoom);
-}
-
-}  // namespace
 
 void config_name_from_program_path(const char* program_path, char* out, size_t room) {
   size_t stem = std::strcspn(program_path, ".");
@@ -88,7 +90,8 @@ void load_program_config(const char* program_path) {
   char name[kScratchRoom];
   config_name_from_program_path(program_path, name, sizeof name);
 
-  platform::File file;
+  platform::File& file = config_file;
+  platform::file_close(file);
   bool opened = false;
   if (name[0] != '\0' && std::strlen(name) < static_cast<size_t>(kPathRoom)) {
     copy_cut(context.config_path, kPathRoom, name);
@@ -118,7 +121,6 @@ void load_program_config(const char* program_path) {
   read_config_value(file, value);
   store_path_value(context.database_dir, value);
   read_config_value(file, value);
-  platform::file_close(file);
   // A page holds page_size - 1 lines: below 2 every page would be empty and "more" offered
   // for ever. The number is taken as written, never as its low 16 bits. A page size outside
   // 2 to 1000 is reported here, before any other file is read or written.
@@ -129,6 +131,10 @@ void load_program_config(const char* program_path) {
     platform::end_process(0);
   }
   context.page_size = static_cast<int16_t>(page_size);
+}
+
+platform::File* loaded_program_config() {
+  return platform::file_is_open(config_file) ? &config_file : nullptr;
 }
 
 }  // namespace keldrun

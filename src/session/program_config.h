@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "platform/file.h"
+
 namespace keldrun {
 
 // Finds and reads the program configuration into session(): host_config_path, state_dir,
@@ -12,11 +14,23 @@ namespace keldrun {
 // page size is not a number from 2 to 1000.
 void load_program_config(const char* program_path);
 
+// Room of a path found by search_for_config.
+constexpr size_t kConfigSearchRoom = 4096 + 8;
+
+// Looks for `name` in the working directory, then in each directory of PATH. Writes the
+// first match into `found` (room kConfigSearchRoom); false when there is none.
+bool search_for_config(const char* name, char* found);
+
 // The program path up to its first "." followed by ".CFG".
 void config_name_from_program_path(const char* program_path, char* out, size_t room);
 
 // The run of letters and digits before the first "." and everything from the "." on.
 void strip_to_file_name(const char* path, char* out, size_t room);
+
+// The program configuration file as load_program_config opened it, kept open for the rest
+// of the run so that the catalogue's language list is read from it without opening it
+// again; null when no configuration was loaded.
+platform::File* loaded_program_config();
 
 // False when the first value did not fit its room (the host configuration then counts as
 // a file that cannot be opened).

@@ -49,7 +49,11 @@ void make_state_path(const char* session_name) {
 
 void write_state(const SessionState& state) {
   unsigned char bytes[kStateFileSize];
-  encode_session_state(state, bytes);
+  // The generation the run read its lists from, so that a further page can be read from
+  // the same one; a run that read no database keeps the tag it found.
+  SessionState stored = state;
+  if (uint16_t tag = platform::held_directory_tag(); tag != 0) stored.reserved = tag;
+  encode_session_state(stored, bytes);
   if (!state_path_usable || !platform::replace_file(session().state_path, bytes, sizeof bytes)) {
     report_state_failure();
   }

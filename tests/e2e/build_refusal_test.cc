@@ -55,7 +55,7 @@ TEST(BuildRefusal, BadLinesNameFileLineAndReasonAndNothingIsWritten) {
     EXPECT_EQ(run.status, 1) << c.reason;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "records.txt:2: " + c.reason +
-                           "\nkeldrun-admin build: 1 bad lines in records.txt; nothing written "
+                           "\nkeldrun-admin build: 1 bad line in records.txt; nothing written "
                            "(--rejects FILE builds from the good lines)\n");
     EXPECT_EQ(listing(door, "db"), before) << "the previous build stays, no temporary files";
     // A directory that did not exist is not left behind either.
@@ -101,8 +101,24 @@ TEST(BuildRefusal, ControlZWithBytesAfterItRefusesTheWholeFile) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
             "records.txt:2: control byte 0x1A at column 1\nkeldrun-admin build: 1 bad "
-            "lines in records.txt; nothing written (--rejects FILE builds from the good "
+            "line in records.txt; nothing written (--rejects FILE builds from the good "
             "lines)\n");
+}
+
+TEST(BuildRefusal, RepeatedCallSignsAreCountedInAgreeingWords) {
+  DoorFixture door;
+  std::string again =
+      kGood.substr(0, kGood.find('|')) + "|E|OTHER|NAME||1 ST|CITY|TX|75001||||||\n";
+  ASSERT_EQ(door.build_directory(kGood + again).status, 0);
+  testing::RunResult run = door.admin({"build", "records.txt", "db"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.err.find("keldrun-admin build: note: 1 line repeats the call sign of the line "
+                         "before; "),
+            std::string::npos)
+      << run.err;
+  door.write_file("records.txt", kGood + again + again);
+  run = door.admin({"build", "records.txt", "db"});
+  EXPECT_NE(run.err.find("note: 2 lines repeat the call sign"), std::string::npos) << run.err;
 }
 
 TEST(BuildRefusal, RejectsFileTakesTheBadLinesAndTheRestIsBuilt) {
@@ -113,8 +129,8 @@ TEST(BuildRefusal, RejectsFileTakesTheBadLinesAndTheRestIsBuilt) {
   EXPECT_EQ(door.read_file("bad.txt"), "BAD LINE\nX|Y\n");
   EXPECT_NE(run.err.find("records.txt:2: too few fields (1;"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("records.txt:4: too few fields (2;"), std::string::npos) << run.err;
-  EXPECT_EQ(run.out.rfind("built db: 1 records, 1 cross-references, 2 rejected; tarvo1.dat 2 "
-                          "lines, tarvo2.dat 1 lines, tarvo3.dat 1 lines, tarvo4.dat 1 lines, ",
+  EXPECT_EQ(run.out.rfind("built db: 1 record, 1 cross-reference, 2 rejected; tarvo1.dat 2 "
+                          "lines, tarvo2.dat 1 line, tarvo3.dat 1 line, tarvo4.dat 1 line, ",
                           0),
             0u)
       << run.out;
@@ -130,9 +146,12 @@ TEST(BuildRefusal, UsageErrors) {
   door.write_file("records.txt", kGood);
   testing::RunResult help = door.admin({"build", "--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind(
-                "usage: keldrun-admin build [--block-size N] [--rejects FILE] RECORDS DIR\n", 0),
-            0u);
+  EXPECT_EQ(
+      help.out.rfind(
+          "usage: keldrun-admin build [--block-size N] [--rejects FILE] [--wait] [--allow-empty] "
+          "[--no-progress] RECORDS DIR\n",
+          0),
+      0u);
   const std::vector<std::vector<std::string>> bad = {
       {"build"},
       {"build", "records.txt"},

@@ -1,4 +1,4 @@
-// The shipped message catalogues: their layout (19 labels, messages 2 to 38, DOS line ends),
+// The shipped message catalogues: their layout (19 labels, messages 2 to 39, DOS line ends),
 // the commands each prompt and help text names against the commands each menu state
 // offers, and the door's output when it runs with each of them.
 #include <gtest/gtest.h>
@@ -94,9 +94,9 @@ TEST_P(CatalogueFile, HasNineteenLabelsAndThirtySevenMessagesInDosText) {
   }
   ASSERT_TRUE(bytes.ends_with("\r\n"));
   Catalogue catalogue = parse_catalogue(bytes);
-  ASSERT_EQ(catalogue.blocks.size(), 38u);
+  ASSERT_EQ(catalogue.blocks.size(), 39u);
   ASSERT_EQ(catalogue.blocks[0].size(), 19u);
-  for (size_t n = 2; n <= 38; ++n) {
+  for (size_t n = 2; n <= 39; ++n) {
     bool has_text = false;
     for (const std::string& line : catalogue.blocks[n - 1]) has_text |= !line.empty();
     EXPECT_TRUE(has_text) << "message " << n << " is empty";
@@ -120,13 +120,13 @@ TEST_P(CatalogueFile, HasNineteenLabelsAndThirtySevenMessagesInDosText) {
 // Every prompt keeps the cursor on its line: its last line ends with "$".
 TEST_P(CatalogueFile, PromptsEndOnTheTypingLine) {
   Catalogue catalogue = parse_catalogue(read_source_file(GetParam()));
-  ASSERT_EQ(catalogue.blocks.size(), 38u);
+  ASSERT_EQ(catalogue.blocks.size(), 39u);
   for (int n : {3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25}) {
     const std::string& last = catalogue.blocks[n - 1].back();
     EXPECT_TRUE(last.ends_with(": $")) << "prompt " << n << ": " << last;
   }
-  for (int n :
-       {2, 4, 6, 8, 10, 12, 16, 18, 20, 22, 24, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37}) {
+  for (int n : {2,  4,  6,  8,  10, 12, 16, 18, 20, 22, 24, 26,
+                27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 39}) {
     EXPECT_FALSE(catalogue.blocks[n - 1].back().ends_with("$")) << "message " << n;
   }
 }
@@ -163,7 +163,7 @@ const StateCommands kStates[] = {
 
 TEST_P(CatalogueFile, PromptsAndHelpsNameExactlyTheOfferedCommands) {
   Catalogue catalogue = parse_catalogue(read_source_file(GetParam()));
-  ASSERT_EQ(catalogue.blocks.size(), 38u);
+  ASSERT_EQ(catalogue.blocks.size(), 39u);
   for (const StateCommands& state : kStates) {
     std::set<std::string> offered;
     for (const char* c = state.offered; *c != '\0'; ++c) offered.insert(std::string(1, *c));
@@ -198,7 +198,7 @@ TEST(CatalogueInDoor, WelcomeMainPromptAndHelpWithEachCatalogue) {
   for (const DoorRun& run : runs) {
     SCOPED_TRACE(run.catalogue);
     Catalogue catalogue = parse_catalogue(read_source_file(run.catalogue));
-    ASSERT_EQ(catalogue.blocks.size(), 38u);
+    ASSERT_EQ(catalogue.blocks.size(), 39u);
     RunResult first = door.run(run.user, "0", {}, run.record);
     EXPECT_EQ(first.status, 1);
     std::string welcome = message_text(catalogue, 2);

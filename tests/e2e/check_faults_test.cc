@@ -32,7 +32,8 @@ class CheckFaults : public ::testing::Test {
     ASSERT_EQ(clean.status, 0) << clean.out;
     ASSERT_EQ(clean.out,
               "db/tarvo1.dat: 800 lines, ok\ndb/tarvo2.dat: 800 lines, ok\n"
-              "db/tarvo3.dat: 800 lines, ok\ndb/tarvo4.dat: 800 lines, ok\n");
+              "db/tarvo3.dat: 800 lines, ok\ndb/tarvo4.dat: 800 lines, ok\n"
+              "checked 3200 lines in 4 databases: no problems\n");
   }
   // Offset of the start of line `number` (from 1) of a database file.
   size_t line_start(const std::string& text, int number) {
@@ -57,6 +58,46 @@ TEST_F(CheckFaults, LinesOutOfOrder) {
       << run.out;
   EXPECT_NE(run.out.find("db/tarvo2.dat: the door's searches were not tried"), std::string::npos);
   EXPECT_NE(run.out.find("db/tarvo1.dat: 800 lines, ok\n"), std::string::npos);
+}
+
+TEST_F(CheckFaults, ProblemsInFileOrderThenTheSkippedSearchesThenTheTotal) {
+  // One index and two lines of the name database damaged.
+  std::string text = door.read_file("db/tarvo2.dat");
+  size_t third = line_start(text, 3), fourth = line_start(text, 4), fifth = line_start(text, 5);
+  std::string a = text.substr(third, fourth - third), b = text.substr(fourth, fifth - fourth);
+  std::string changed = text.substr(0, third) + b + a + text.substr(fifth);
+  size_t twentieth = line_start(changed, 20);
+  changed.erase(line_start(changed, 21) - 2, 1);  // line 20 ends in LF only
+  door.write_file("db/tarvo2.dat", changed);
+  door.write_file("db/tarvo2x.dat", door.read_file("db/tarvo3x.dat"));
+  testing::RunResult run = door.admin({"check", "db"});
+  EXPECT_EQ(run.status, 1);
+  const std::string expected_tail = "db/tarvo2.dat:4: offset " + std::to_string(third + b.size()) +
+                                    ": out of order: sorts before line 3 in name order\n"
+                                    "db/tarvo2.dat:20: offset " +
+                                    std::to_string(twentieth) +
+                                    ": line ends in LF without CR\n"
+                                    "db/tarvo2x.dat: the index of tarvo3.dat, not of tarvo2.dat\n";
+  size_t problems_at = run.out.find(expected_tail);
+  ASSERT_NE(problems_at, std::string::npos) << run.out;
+  size_t note_at = run.out.find(
+      "db/tarvo2.dat: the door's searches were not tried because of the problems above\n");
+  ASSERT_NE(note_at, std::string::npos) << run.out;
+  EXPECT_GT(note_at, problems_at + expected_tail.size() - 1) << run.out;
+  // The total closes the output: lines of every database, problems by the check that found them.
+  std::string last = run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1);
+  EXPECT_EQ(last,
+            "checked 3200 lines in 4 databases: 3 problems: file rules 1, index 1, "
+            "sort order 1\n");
+}
+
+TEST_F(CheckFaults, OneProblemIsCountedInTheSingular) {
+  door.write_file("db/tarvo4x.dat", door.read_file("db/tarvo3x.dat"));
+  testing::RunResult run = door.admin({"check", "--no-progress", "db"});
+  EXPECT_EQ(run.status, 1);
+  // The three other databases pass their searches; the fourth is not searched.
+  EXPECT_NE(run.out.find("\nchecked 3200 lines in 4 databases: "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(" in 4 databases: 1 problem: index 1\n"), std::string::npos) << run.out;
 }
 
 TEST_F(CheckFaults, IndexOfAnotherDatabaseOrAnotherBuild) {
@@ -137,12 +178,14 @@ TEST_F(CheckFaults, MissingFilesAndUsage) {
   door.remove("db/tarvo2x.dat");
   testing::RunResult run = door.admin({"check", "db"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.out.find("db/tarvo2x.dat: cannot be opened\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("db/tarvo2x.dat: cannot be opened: No such file or directory\n"),
+            std::string::npos)
+      << run.out;
   EXPECT_EQ(door.admin({"check"}).status, 2);
   EXPECT_EQ(door.admin({"check", "a", "b"}).status, 2);
   testing::RunResult help = door.admin({"check", "--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: keldrun-admin check DIR\n", 0), 0u);
+  EXPECT_EQ(help.out.rfind("usage: keldrun-admin check [--no-progress] DIR\n", 0), 0u);
 }
 
 }  // namespace

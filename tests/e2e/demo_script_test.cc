@@ -66,6 +66,15 @@ TEST(DemoScript, ScriptedSessionFindsRecordsByCallSignAndName) {
       << look.out;
   EXPECT_NE(look.out.find("Licensed: "), std::string::npos);
   EXPECT_NE(look.out.find("Thank you for using"), std::string::npos);
+
+  // The demo's installation passes the doctor, run from the directory the demo's host
+  // starts the door in.
+  RunResult doctor = run_program(KELDRUN_ADMIN_PATH,
+                                 {"keldrun-admin", "doctor", place.path("demo/door/KELDRUN.EXE")},
+                                 place.path("demo"));
+  EXPECT_EQ(doctor.status, 0) << doctor.out << doctor.err;
+  EXPECT_EQ(doctor.out.find("problem: "), std::string::npos) << doctor.out;
+  EXPECT_NE(doctor.out.find("\ndoctor: no problems\n"), std::string::npos) << doctor.out;
 }
 
 }  // namespace

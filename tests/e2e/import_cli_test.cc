@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -52,14 +54,14 @@ TEST(ImportCli, ErrorsNameTheFileAndLine) {
   door.write_file("bad.txt", "callsign;first_name;surname\r\nQV3AAA;A;B\r\n");
   RunResult header = door.admin({"import-ised", door.path("bad.txt"), door.path("out")});
   EXPECT_EQ(header.status, 1);
-  EXPECT_EQ(header.err, "import-ised: " + door.path("bad.txt") +
+  EXPECT_EQ(header.err, "keldrun-admin import-ised: " + door.path("bad.txt") +
                             ":1: the header line has no column address_line\n");
 }
 
 TEST(ImportCli, UlsSummaryAndRejects) {
   DoorFixture door;
-  RunResult run = door.admin({"import-uls", "--year", "2026", "--rejects", door.path("rejects"),
-                              fixture("uls"), door.path("records.txt")});
+  RunResult run = door.admin({"import-uls", "--year", "2026", "--max-malformed", "100", "--rejects",
+                              door.path("rejects"), fixture("uls"), door.path("records.txt")});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
             "HD.dat: 15 rows, 8 kept; not active 2, not amateur 1, no entity row 1, malformed 3\n"
@@ -105,16 +107,62 @@ std::vector<std::string> words_of(const std::string& text) {
 }
 
 // One step of a session: the words typed, the door's output.
+// A first HD.dat row with a "|" inside a value is one malformed row: every good row after it
+// is judged against the record type's own layouts and kept, exactly as without that row.
+TEST(ImportCli, StrayBarInTheFirstRowKeepsEveryGoodRow) {
+  DoorFixture door;
+  for (const char* name : {"HD.dat", "AM.dat", "EN.dat"}) {
+    std::ifstream in(fixture("uls/") + name, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    door.write_file(std::string("dump/") + name, bytes.str());
+  }
+  std::string stray = "HD|900000999|0099000999||QZ9ZZ|A|HA|01/02/2021|01/02/2031|A|B";
+  for (int n = 11; n < 60; ++n) stray += "|";
+  door.write_file("dump/HD.dat", stray + "\r\n" + door.read_file("dump/HD.dat"));
+  RunResult plain = door.admin({"import-uls", "--year", "2026", "--max-malformed", "100",
+                                fixture("uls"), door.path("plain.txt")});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  RunResult run = door.admin({"import-uls", "--year", "2026", "--max-malformed", "100", "--rejects",
+                              door.path("rejects"), door.path("dump"), door.path("records.txt")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(door.read_file("records.txt"), door.read_file("plain.txt"));
+  EXPECT_NE(run.out.find("HD.dat: 16 rows, 8 kept;"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("records written: 8\n"), std::string::npos) << run.out;
+  EXPECT_NE(door.read_file("rejects").find("HD.dat:1: 60 fields where HD rows have 50, 51, 55, 59"),
+            std::string::npos)
+      << door.read_file("rejects");
+}
+
+// More malformed rows than --max-malformed allows (1% by default) fail the import and leave
+// the output as it was, so that a job running build after it stops there.
+TEST(ImportCli, TooManyMalformedRowsFailTheImport) {
+  DoorFixture door;
+  door.write_file("records.txt", "kept\n");
+  RunResult run =
+      door.admin({"import-uls", "--year", "2026", fixture("uls"), door.path("records.txt")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("HD.dat: 3 of 15 rows malformed, more than 1%"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(door.read_file("records.txt"), "kept\n");
+  RunResult ised = door.admin({"import-ised", "--max-malformed", "0",
+                               fixture("ised/amateur_delim.txt"), door.path("records.txt")});
+  EXPECT_EQ(ised.status, 1);
+  EXPECT_EQ(door.read_file("records.txt"), "kept\n");
+}
+
 std::string type(const DoorFixture& door, const std::vector<std::string>& words) {
   return door.type(words).out;
 }
 
 TEST(ImportCli, ImportedLicencesAreFoundInTheDoor) {
   DoorFixture door;
-  ASSERT_EQ(
-      door.admin({"import-uls", "--year", "2026", fixture("uls"), door.path("us.txt")}).status, 0);
-  RunResult ised =
-      door.admin({"import-ised", fixture("ised/amateur_delim.txt"), door.path("ca.txt")});
+  ASSERT_EQ(door.admin({"import-uls", "--year", "2026", "--max-malformed", "100", fixture("uls"),
+                        door.path("us.txt")})
+                .status,
+            0);
+  RunResult ised = door.admin({"import-ised", "--max-malformed", "100",
+                               fixture("ised/amateur_delim.txt"), door.path("ca.txt")});
   ASSERT_EQ(ised.status, 0) << ised.err;
   RunResult build = door.build_directory(door.read_file("us.txt") + door.read_file("ca.txt"));
   ASSERT_EQ(build.status, 0) << build.out << build.err;

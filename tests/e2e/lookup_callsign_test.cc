@@ -69,9 +69,16 @@ TEST_F(CallsignLookup, ShowsTheRecordInFullAndPromptsAgain) {
     RunResult r = type(c.words);
     EXPECT_EQ(r.out, full_display(*c.shown) + "<5>\n") << c.words[0];
     EXPECT_EQ(r.status, 1);
+    // Bytes 2 and 3 carry the tag of the directory generation the run read: never 0 once
+    // a database was read, the rest as before.
+    std::string stored = door_.state_bytes();
+    ASSERT_EQ(stored.size(), 98u);
+    EXPECT_NE(stored.substr(2, 2), std::string(2, '\0'));
     SessionState after;
     after.menu_state = MENU_CALLSIGN;
-    EXPECT_EQ(door_.state_bytes(), state_file_bytes(after));
+    std::string expected = state_file_bytes(after);
+    expected.replace(2, 2, stored.substr(2, 2));
+    EXPECT_EQ(stored, expected);
   }
 }
 
@@ -104,9 +111,14 @@ TEST_F(CallsignLookup, AbsentCallSignsAndRejectedText) {
     RunResult r = type({c.typed});
     EXPECT_EQ(r.out, c.out) << c.typed;
     EXPECT_EQ(r.status, 1) << c.typed;
+    // Bytes 2 and 3 carry the tag of the generation read, when a database was read at all.
+    std::string stored = door_.state_bytes();
+    ASSERT_EQ(stored.size(), 98u);
     SessionState after;
     after.menu_state = MENU_CALLSIGN;
-    EXPECT_EQ(door_.state_bytes(), state_file_bytes(after)) << c.typed;
+    std::string expected = state_file_bytes(after);
+    expected.replace(2, 2, stored.substr(2, 2));
+    EXPECT_EQ(stored, expected) << c.typed;
   }
 }
 
@@ -133,8 +145,10 @@ TEST_F(CallsignLookup, FollowsAtMostTenCrossReferences) {
   for (int i = 0; i < kChain; ++i) {
     lines.push_back(call(i) + "|:|" + (i + 1 < kChain ? call(i + 1) : std::string("W1AW")));
   }
-  lines.push_back("B1LP|:|B1LP");
   build(lines);
+  // The builder refuses a cross-reference to itself; one that reached a directory all the
+  // same (an old or hand-edited file) is put there by hand: its key sorts last.
+  door_.write_file("db/tarvo1.dat", door_.read_file("db/tarvo1.dat") + "B 1LP |:|B1LP\r\n");
 
   std::string ten;
   for (int i = 0; i < 10; ++i) ten += "<31>\n";

@@ -1,9 +1,10 @@
 // Rebuild while live: `keldrun-admin build` replaces the database directory over and over,
 // switching between two versions of the same records (the second has every street changed),
-// while door runs look call signs and ZIP codes up in it. Each run must end normally and
-// print what it prints on one of the two versions, or, when it met files of both versions,
-// an answer made only of whole lines of them: never a crash, never a record made of parts of
-// both, never a half-written line.
+// while door runs look call signs and ZIP codes up in it. A build switches a whole new
+// generation in at once and a run reads one generation from its first open to its exit, so
+// every run must print exactly what it prints on one of the two versions. A list paged
+// across a rebuild continues in the generation it was read from while that is kept, and
+// after a second rebuild says that the directory was updated and asks for the search again.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -144,25 +145,8 @@ TEST_F(RebuildLive, SearchesDuringRebuildsSeeOneWholeVersion) {
         SCOPED_TRACE("query " + queries_[q].text + " during rebuild " + std::to_string(rebuild));
         EXPECT_EQ(status, 1) << out;
         if (answers[q].count(out) == 0) {
-          // While the builder renames the new files in one by one, a run can open an index
-          // of one version and a database of the other, or the database twice in different
-          // versions. Its answer may then miss records, but every line it prints is a whole
-          // line of one version, and it ends with a prompt.
           ++missed;
-          std::set<std::string> whole = {"<30>", "<35>"};
-          for (const std::string& answer : answers[q]) {
-            for (const std::string& l : testing::split_text(answer, '\n')) whole.insert(l);
-          }
-          std::vector<std::string> lines = testing::split_text(out, '\n');
-          ASSERT_GE(lines.size(), 2u) << out;
-          EXPECT_EQ(lines.back(), "") << out;  // the output ends with a line end
-          const std::string& prompt = lines[lines.size() - 2];
-          EXPECT_TRUE(prompt == "<5>" || prompt == "<17>" || prompt == "<19>") << out;
-          for (size_t l = 0; l + 2 < lines.size(); ++l) {
-            EXPECT_EQ(whole.count(lines[l]), 1u)
-                << "not a whole line of either version: [" << lines[l] << "] in\n"
-                << out;
-          }
+          ADD_FAILURE() << "an answer of neither version:\n" << out;
         }
       }
     }
@@ -170,53 +154,57 @@ TEST_F(RebuildLive, SearchesDuringRebuildsSeeOneWholeVersion) {
   }
   // The door runs did overlap the builds.
   EXPECT_GT(during_builds, kRebuilds);
+  EXPECT_EQ(missed, 0);
   std::printf("%d door runs, %d waves while a build was running, %d answers of neither version\n",
               runs, during_builds, missed);
 }
 
 // A list in progress when the directory is rebuilt: the stored offset of the next page was
-// taken in the old file. The next page, read from the new file, still shows whole lines.
+// taken in the old generation. After one rebuild the next page is read from that generation,
+// still kept, and is the very page it would have been; after two the door says that the
+// directory was updated and goes back to the ZIP prompt: never a page of the wrong offsets
+// and never a silently empty one.
 TEST_F(RebuildLive, NextPageAfterARebuild) {
   door_.write_program_config(5);  // four entries a page
   std::vector<std::string> zips;
   for (const Query& q : queries_) {
     if (q.menu_state == MENU_ZIP) zips.push_back(q.text);
   }
-  std::set<std::string> whole_lines;
-  // Every line each ZIP list shows, page by page, on the version built last.
-  auto collect_lines = [&]() {
-    for (const std::string& zip : zips) {
-      door_.set_state_bytes(state_bytes(MENU_ZIP), "PAGER");
-      RunResult r = door_.run("PAGER", "1", {zip});
-      for (int page = 0; page < 10 && r.status == 1; ++page) {
-        for (const std::string& l : testing::split_text(r.out, '\n')) whole_lines.insert(l);
-        r = door_.run("PAGER", "1", {"A"});
-      }
-    }
-  };
   ASSERT_EQ(build("a.txt").status, 0);
-  collect_lines();
-  std::vector<size_t> paging;  // the ZIP lists that have a next page
+  // For every ZIP list with a next page: its second page on version A, and two sessions
+  // standing at its first page.
+  std::vector<size_t> paging;
+  std::map<size_t, std::string> second_page;
   for (size_t k = 0; k < zips.size(); ++k) {
-    door_.set_state_bytes(state_bytes(MENU_ZIP), "LIVE." + std::to_string(k));
-    RunResult first = door_.run(session(static_cast<int>(k)), "1", {zips[k]});
+    std::string one = "ONE." + std::to_string(k), two = "TWO." + std::to_string(k);
+    for (const std::string& name : {one, two, std::string("REF")}) {
+      door_.set_state_bytes(state_bytes(MENU_ZIP), name);
+    }
+    RunResult first = door_.run("REF", "1", {zips[k]});
     ASSERT_EQ(first.status, 1);
-    if (first.out.find("<19>") != std::string::npos) paging.push_back(k);
+    if (first.out.find("<19>") == std::string::npos) continue;
+    paging.push_back(k);
+    second_page[k] = door_.run("REF", "1", {"A"}).out;
+    ASSERT_EQ(door_.run("ONE-" + std::to_string(k), "1", {zips[k]}).out, first.out);
+    ASSERT_EQ(door_.run("TWO-" + std::to_string(k), "1", {zips[k]}).out, first.out);
   }
   ASSERT_FALSE(paging.empty());
   ASSERT_EQ(build("b.txt").status, 0);
-  collect_lines();
-  int lines_shown = 0;
   for (size_t k : paging) {
-    SCOPED_TRACE("ZIP " + zips[k]);
-    RunResult next = door_.run(session(static_cast<int>(k)), "1", {"A"});
-    lines_shown += static_cast<int>(testing::split_text(next.out, '\n').size()) - 2;
-    EXPECT_EQ(next.status, 1) << next.out;
-    for (const std::string& l : testing::split_text(next.out, '\n')) {
-      EXPECT_EQ(whole_lines.count(l), 1u) << "not a whole line: [" << l << "] in\n" << next.out;
-    }
+    SCOPED_TRACE("ZIP " + zips[k] + " after one rebuild");
+    RunResult next = door_.run("ONE-" + std::to_string(k), "1", {"A"});
+    EXPECT_EQ(next.status, 1);
+    EXPECT_EQ(next.out, second_page[k]);
   }
-  std::printf("%zu lists paged across a rebuild, %d lines shown\n", paging.size(), lines_shown);
+  ASSERT_EQ(build("a.txt").status, 0);
+  for (size_t k : paging) {
+    SCOPED_TRACE("ZIP " + zips[k] + " after two rebuilds");
+    RunResult next = door_.run("TWO-" + std::to_string(k), "1", {"A"});
+    EXPECT_EQ(next.status, 1);
+    EXPECT_EQ(next.out, "<39>\n<17>\n");
+    EXPECT_EQ(door_.state("TWO." + std::to_string(k)).menu_state, MENU_ZIP);
+  }
+  std::printf("%zu lists paged across rebuilds\n", paging.size());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // the usage errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <regex>
 #include <set>
@@ -229,6 +230,60 @@ TEST(SampleCommand, SameSeedSameFilesOtherSeedOtherFiles) {
   EXPECT_EQ(door.read_file("a/whitepages.txt"), door.read_file("b/whitepages.txt"));
   EXPECT_NE(door.read_file("a/records.txt"), door.read_file("c/d/records.txt"));
   EXPECT_EQ(lines_of(door.read_file("c/d/records.txt")).size() >= 20000, true);
+}
+
+// The realistic mode: a Zipf-like spread of about 20,000 surnames (the commonest near
+// 1.6%), about 1,500 first names and 4,000 towns, each ZIP code in one town only.
+TEST(SampleCommand, RealisticModeHasNationalFrequencies) {
+  DoorFixture door;
+  RunResult run = door.admin(
+      {"sample", "--realistic", "--records", "300000", "--seed", "2", "--year", "2026", "r"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::unordered_map<std::string, size_t> last_names;
+  std::unordered_set<std::string> first_names;
+  std::set<std::string> towns;
+  std::unordered_map<std::string, std::string> town_of_zip;
+  size_t people = 0;
+  for (const std::string& line : lines_of(door.read_file("r/records.txt"))) {
+    std::vector<std::string> f = split_text(line, '|');
+    if (f.size() == 3 && f[1] == ":") continue;
+    ASSERT_EQ(f.size(), 15u) << line;
+    ASSERT_LE(f[3].size(), 11u) << line;
+    ASSERT_LE(f[6].size(), 20u) << line;
+    std::string town = f[6] + "|" + f[7];
+    towns.insert(town);
+    if (f[8].size() == 5) {
+      auto [at, added] = town_of_zip.emplace(f[8], town);
+      ASSERT_EQ(at->second, town) << line;
+    }
+    if (f[1] == "C") continue;  // club stations have no first name
+    ++people;
+    ++last_names[f[2]];
+    first_names.insert(f[3]);
+  }
+  ASSERT_GT(people, 290000u);
+  size_t commonest = 0;
+  for (const auto& [name, count] : last_names) commonest = std::max(commonest, count);
+  EXPECT_GT(commonest, people * 13 / 1000);
+  EXPECT_LT(commonest, people * 19 / 1000);
+  EXPECT_GT(last_names.size(), 15000u);
+  EXPECT_LE(last_names.size(), 20000u);
+  EXPECT_GT(first_names.size(), 1400u);
+  EXPECT_LE(first_names.size(), 1500u);
+  EXPECT_GT(towns.size(), 3500u);
+  EXPECT_LE(towns.size(), 4000u);
+
+  // The same seed gives the same files; the default mode is a different sample.
+  ASSERT_EQ(door.admin({"sample", "--realistic", "--records", "300000", "--seed", "2", "--year",
+                        "2026", "s"})
+                .status,
+            0);
+  ASSERT_EQ(
+      door.admin({"sample", "--records", "300000", "--seed", "2", "--year", "2026", "t"}).status,
+      0);
+  EXPECT_EQ(door.read_file("r/records.txt"), door.read_file("s/records.txt"));
+  EXPECT_EQ(door.read_file("r/whitepages.txt"), door.read_file("s/whitepages.txt"));
+  EXPECT_NE(door.read_file("r/records.txt"), door.read_file("t/records.txt"));
 }
 
 TEST(SampleCommand, RefusesBadUsage) {

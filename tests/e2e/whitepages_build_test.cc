@@ -38,6 +38,20 @@ TEST(WhitePagesBuild, FilesHoldSortedEntriesAndRecordsInInputOrder) {
   EXPECT_EQ(find_white_pages_entry(dir.c_str(), "W1AX"), -1);
 }
 
+TEST(WhitePagesBuild, MissingHostDirectoryIsCreatedAFileInItsPlaceRefused) {
+  DoorFixture door;
+  door.write_file("wp.txt", "W1AW|one\n");
+  testing::RunResult run = door.admin({"whitepages", "wp.txt", "new/board"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "wrote new/board/wp: 1 white-pages entry\n");
+  std::string dir = door.path("new/board/wp");
+  EXPECT_EQ(find_white_pages_entry(dir.c_str(), "W1AW"), 0);
+  door.write_file("plain", "x");
+  run = door.admin({"whitepages", "wp.txt", "plain"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "keldrun-admin whitepages: plain: not a directory\n");
+}
+
 TEST(WhitePagesBuild, EveryCallOfALargerFileIsFound) {
   DoorFixture door;
   std::string text;
@@ -75,7 +89,7 @@ TEST(WhitePagesBuild, BadLinesAreRefusedAndNothingIsWritten) {
     testing::RunResult run = door.admin({"whitepages", "wp.txt", "host"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "wp.txt:2: " + c.reason +
-                           "\nkeldrun-admin whitepages: 1 bad lines in wp.txt; nothing written\n");
+                           "\nkeldrun-admin whitepages: 1 bad line in wp.txt; nothing written\n");
     EXPECT_FALSE(door.exists("host/wp/VOXA_WP.NDX"));
     EXPECT_FALSE(door.exists("host/wp/VOXA_WP.DAT"));
   }

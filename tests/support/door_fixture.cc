@@ -127,7 +127,7 @@ std::string numbered_catalogue() {
     text += std::to_string(n);
     text += "\r\n";
   }
-  for (int n = 2; n <= 38; ++n) text += ";\r\n<" + std::to_string(n) + ">\r\n";
+  for (int n = 2; n <= 39; ++n) text += ";\r\n<" + std::to_string(n) + ">\r\n";
   return text;
 }
 

@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "door_fixture.h"
+#include "platform/file.h"
 #include "session/catalogue.h"
 #include "session/session_context.h"
 
@@ -25,6 +26,8 @@ void ScratchDirTest::SetUp() {
 }
 
 void ScratchDirTest::TearDown() {
+  // Each test is a run of its own: the next one holds its own database directory.
+  platform::release_held_directory();
   std::filesystem::remove_all(dir_);
 }
 

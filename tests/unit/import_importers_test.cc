@@ -73,6 +73,7 @@ UlsImportReport run_uls(const std::string& input, const std::string& output,
   options.output = output;
   options.rejects = rejects;
   options.current_year = 2026;
+  options.max_malformed_percent = 100;  // the fixture is mostly rows of every bad kind
   UlsImportReport report;
   EXPECT_TRUE(run_uls_import(options, report, stderr));
   return report;
@@ -99,7 +100,7 @@ TEST(ImportUls, JoinsOnTheIdentifierAndMapsTheFixture) {
                 import_fixture("uls/HD.dat") +
                 ":15: call sign \"Q1LONGX\" does not have a searchable shape\n" +
                 import_fixture("uls/EN.dat") +
-                ":16: 31 fields where the file's rows have 30 (a \"|\" inside a value?)\n");
+                ":16: 31 fields where EN rows have 27, 30 (a \"|\" inside a value?)\n");
 }
 
 TEST(ImportUls, CountsEveryRowThatIsNotKept) {
@@ -189,6 +190,7 @@ TEST(ImportIsed, MapsTheFixture) {
   options.input = import_fixture("ised/amateur_delim.txt");
   options.output = dir / "records.txt";
   options.rejects = dir / "rejects";
+  options.max_malformed_percent = 100;
   IsedImportReport report;
   ASSERT_TRUE(run_ised_import(options, report, stderr));
   EXPECT_EQ(

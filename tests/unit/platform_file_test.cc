@@ -8,6 +8,7 @@
 
 #include "platform/file.h"
 #include "platform/path_map.h"
+#include "platform/process.h"
 
 namespace keldrun::platform {
 namespace {
@@ -132,6 +133,20 @@ TEST(ReplaceFile, WritesWholeFileAndRefusesDirectories) {
   size_t entries = 0;
   for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.root)) ++entries;
   EXPECT_EQ(entries, 1u);
+}
+
+TEST(Clock, UtcYearOfSeconds) {
+  // Seconds since 1970 and their UTC years, worked out by hand from the calendar.
+  const struct {
+    int64_t seconds;
+    int year;
+  } cases[] = {
+      {0, 1970},          {-1, 1969},         {31535999, 1970},    {31536000, 1971},
+      {946684799, 1999},  {946684800, 2000},  {951782400, 2000},   {978307199, 2000},
+      {978307200, 2001},  {1797924715, 2026}, {1830297599, 2027},  {1830297600, 2028},
+      {4102444799, 2099}, {4102444800, 2100}, {-2208988800, 1900}, {-2208988801, 1899},
+  };
+  for (const auto& c : cases) EXPECT_EQ(utc_year_of(c.seconds), c.year) << c.seconds;
 }
 
 }  // namespace

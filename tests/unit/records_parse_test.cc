@@ -41,9 +41,11 @@ TEST(RecordsCallSign, CompactFormAndSortOrder) {
 }
 
 std::string record(const std::string& call, const std::string& state = "CT",
-                   const std::string& last = "Doe") {
-  return call + "|E|" + last + "|Jane|q|12 Elm St|Newton|" + state +
-         "|k1a0b1|note|60032|96150|93150||";
+                   const std::string& last = "Doe", const std::string& remark = "",
+                   const std::string& zip = "k1a0b1", const std::string& initial = "q",
+                   const std::string& first_date = "60032") {
+  return call + "|E|" + last + "|Jane|" + initial + "|12 Elm St|Newton|" + state + "|" + zip +
+         "|note|" + first_date + "|96150|93150|" + remark + "|";
 }
 
 TEST(RecordsParse, AcceptedLinesAreNormalised) {
@@ -70,7 +72,7 @@ TEST(RecordsParse, AcceptedLinesAreNormalised) {
 }
 
 TEST(RecordsParse, RefusedLinesSayWhyAndStayUnchanged) {
-  std::string long_last(253 - record("VE3ABC", "CT", "").size(), 'X');
+  std::string long_text(253 - record("VE3ABC").size(), 'X');
   struct Case {
     std::string line;
     const char* reason;  // a part of the error text; nullptr: accepted
@@ -86,9 +88,30 @@ TEST(RecordsParse, RefusedLinesSayWhyAndStayUnchanged) {
       {"W1AW|:|K1", "cross-reference target \"K1\" is not a call sign"},
       {"W1AW|:|K1A|X", "cross-reference with 4 fields"},
       {"W1AW|:" + record("K1A").substr(5), "field 1 is \":\""},
-      {record("VE3ABC", "CT", long_last), nullptr},  // 253 characters stored
-      {record("VE3ABC", "CT", long_last + "X"), "record longer than 253 characters (254"},
-      {record("W1AW", "CT", long_last + "XX"), "(255 as stored)"},  // W1AW grows by two
+      {record("VE3ABC", "CT", "Doe", long_text), nullptr},  // 253 characters stored
+      {record("VE3ABC", "CT", "Doe", long_text + "X"), "record longer than 253 characters (254"},
+      {record("W1AW", "CT", "Doe", long_text + "XX"), "(255 as stored)"},  // W1AW grows by two
+      // The values of a record.
+      {record("W1AW", "CT", std::string(40, 'L')), nullptr},
+      {record("W1AW", "CT", std::string(41, 'L')),
+       "last name (field 2) longer than 40 characters (41)"},
+      {record("W1AW", "CT", "Doe", "", "k1a0b1", ""), nullptr},
+      {record("W1AW", "CT", "Doe", "", "k1a0b1", "qr"),
+       "middle initial (field 4) \"qr\" is more than one character"},
+      {record("W1AW", "CT", "Doe", "", "06111"), nullptr},
+      {record("W1AW", "CT", "Doe", "", ""), nullptr},
+      {record("W1AW", "CT", "Doe", "", "0611"),
+       "field 8 \"0611\" is neither a five-digit ZIP code nor a six-character postal code"},
+      {record("W1AW", "CT", "Doe", "", "061111"), "field 8 \"061111\" is neither"},
+      {record("W1AW", "CT", "Doe", "", "K1A 0B1"), "field 8 \"K1A 0B1\" is neither"},
+      {record("W1AW", "CT", "Doe", "", "1KA0B1"), "field 8 \"1KA0B1\" is neither"},
+      {record("W1AW", "CT", "Doe", "", "k1a0b1", "q", ""), nullptr},
+      {record("W1AW", "CT", "Doe", "", "k1a0b1", "q", "60366"), nullptr},
+      {record("W1AW", "CT", "Doe", "", "k1a0b1", "q", "60367"),
+       "date \"60367\" (field 10) is not YYDDD with a day of 001 to 366"},
+      {record("W1AW", "CT", "Doe", "", "k1a0b1", "q", "60000"), "date \"60000\" (field 10)"},
+      {record("W1AW", "CT", "Doe", "", "k1a0b1", "q", "6003"), "date \"6003\" (field 10)"},
+      {record("W1AW", "CT", "Doe", "", "k1a0b1", "q", "6O032"), "date \"6O032\" (field 10)"},
   };
   for (const Case& c : cases) {
     std::string text = c.line;
@@ -108,12 +131,12 @@ TEST(RecordsParse, RefusedLinesSayWhyAndStayUnchanged) {
 // The builder keeps no field offsets per line: fields_of finds them again in the edited text,
 // which must give the fields of the stored line, empty ones and a 253-character line included.
 TEST(RecordsParse, FieldsOfAParsedLineAreThoseOfItsStoredLine) {
-  std::string long_last(253 - record("VE3ABC", "CT", "").size(), 'X');
+  std::string long_text(253 - record("VE3ABC").size(), 'X');
   const std::string lines[] = {
       record("w1aw"),
       "VE3ABC||DOE||||NEWTON|CT||||||X|",
       "W1AW|E|Doe|Jane|q|||ct|06111||||||",
-      record("VE3ABC", "CT", long_last),
+      record("VE3ABC", "CT", "Doe", long_text),
       "ve3abc|:|q 1zz ",
       "K1ABC|:|W1AW",
   };

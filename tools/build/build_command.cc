@@ -13,10 +13,14 @@
 #include <thread>
 #include <vector>
 
+#include "build/build_options.h"
 #include "build/database_writer.h"
 #include "build/progress.h"
 #include "build/records_input.h"
+#include "cli/command_line.h"
+#include "cli/plural.h"
 #include "commands.h"
+#include "platform/directory_generation.h"
 #include "records/database_keys.h"
 #include "records/index_file.h"
 #include "records/staged_file.h"
@@ -33,33 +37,28 @@ constexpr uint64_t kLargestDatabase = 0x7FFFFFFF;  // the door's offsets are sig
 constexpr std::size_t kErrorsShown = 100;
 constexpr int kDatabasesAtOnce = 2;
 
-const char kUsage[] =
-    "usage: keldrun-admin build [--block-size N] [--rejects FILE] RECORDS DIR\n"
-    "\n"
+constexpr const char* kDescription =
     "Builds tarvo1.dat to tarvo4.dat and their indexes tarvo1x.dat to tarvo4x.dat in DIR\n"
     "(created when missing) from the records file RECORDS: one record a line, fifteen fields\n"
     "separated by \"|\", or a cross-reference CALL|:|TARGET; LF or CR LF line ends.\n"
     "\n"
-    "  --block-size N   bytes of database text per index entry (1 to 65535; the default\n"
-    "                   is 4096, or more when a database needs it to stay within 32767 entries)\n"
-    "  --rejects FILE   write bad lines to FILE and build from the rest; without it any bad\n"
-    "                   line stops the build and nothing is written\n";
+    "The new databases are written into DIR.keldrun-staging and then take DIR's place in one\n"
+    "step; the generation they replace is kept as DIR.keldrun-previous until the next build\n"
+    "(`keldrun-admin rollback DIR` switches back to it). Exit status 75 when another build of\n"
+    "DIR is running.";
 
-int usage_error(const char* message, const char* detail = "") {
-  std::fprintf(stderr, "keldrun-admin build: %s%s\n%s", message, detail, kUsage);
-  return 2;
-}
-
-bool parse_block_size(const char* text, uint32_t& value) {
-  char* end = nullptr;
-  errno = 0;
-  unsigned long parsed = std::strtoul(text, &end, 10);
-  if (errno != 0 || end == text || *end != '\0' || text[0] == '-' || parsed == 0 ||
-      parsed > records::kMaxBlockSize) {
-    return false;
-  }
-  value = static_cast<uint32_t>(parsed);
-  return true;
+void define_command_line(cli::CommandLine& line, build::BuildOptions& options) {
+  line.number("--block-size", options.block_size, 1, records::kMaxBlockSize, "N",
+              "bytes of database text per index entry (1 to 65535; the default\n"
+              "is 4096, or more when a database needs it to stay within 32767 entries)");
+  line.text("--rejects", options.rejects_path, "FILE",
+            "write bad lines to FILE and build from the rest; without it any bad\n"
+            "line stops the build and nothing is written");
+  line.flag("--wait", options.wait, "wait for another build of DIR to end instead of failing at once");
+  line.flag("--allow-empty", options.allow_empty, "build even when RECORDS holds no record");
+  line.progress_switch(options.progress);
+  line.operand("RECORDS", options.records_path, "the records file");
+  line.operand("DIR", options.dir, "the database directory");
 }
 
 bool same_file(const std::string& a, const std::string& b) {
@@ -72,8 +71,9 @@ void report_rejects(const std::string& path, const RecordsInput& input) {
   std::size_t shown = 0;
   for (const build::RejectedLine& line : input.rejected) {
     if (shown++ == kErrorsShown) {
-      std::fprintf(stderr, "%s: ... and %zu more bad lines\n", path.c_str(),
-                   input.rejected.size() - kErrorsShown);
+      std::fprintf(
+          stderr, "%s: ... and %s more\n", path.c_str(),
+          cli::count_of(input.rejected.size() - kErrorsShown, "bad line", "bad lines").c_str());
       break;
     }
     std::fprintf(stderr, "%s:%llu: %s\n", path.c_str(),
@@ -82,104 +82,114 @@ void report_rejects(const std::string& path, const RecordsInput& input) {
 }
 
 bool write_rejects(const std::string& path, const RecordsInput& input, std::string& error) {
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (out == nullptr) {
-    error = path + ": cannot create: " + std::strerror(errno);
-    return false;
-  }
+  std::string::size_type slash = path.rfind('/');
+  std::string directory = slash == std::string::npos ? "." : path.substr(0, slash ? slash : 1);
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  records::StagedFile out;
+  if (!out.open(directory, name, error)) return false;
   for (const build::RejectedLine& line : input.rejected) {
-    std::fwrite(input.text.get() + line.offset, 1, line.length, out);
-    std::fputc('\n', out);
+    if (!out.write(input.text.get() + line.offset, line.length, error) ||
+        !out.write("\n", 1, error)) {
+      return false;
+    }
   }
-  bool ok = std::fflush(out) == 0 && !std::ferror(out);
-  if (std::fclose(out) != 0) ok = false;
-  if (!ok) error = path + ": cannot write: " + std::strerror(errno);
-  return ok;
+  return out.finish(error) && out.commit(error);
 }
 
-// Creates `dir` when it is missing; `created` tells whether it was.
-bool prepare_directory(const std::string& dir, bool& created, std::string& error) {
-  struct stat info;
-  created = false;
-  if (stat(dir.c_str(), &info) == 0) {
-    if (S_ISDIR(info.st_mode)) return true;
-    error = dir + ": not a directory";
-    return false;
+int run_build(const build::BuildOptions& options) {
+  constexpr const char* kLabel = "keldrun-admin build";
+  // Everything the build will write is checked before anything is changed.
+  std::string error;
+  if (platform::path_kind(options.dir) == platform::PathKind::kOther) {
+    std::fprintf(stderr, "%s: %s: not a directory\n", kLabel, options.dir.c_str());
+    return 1;
   }
-  if (mkdir(dir.c_str(), 0755) != 0) {
-    error = dir + ": cannot create: " + std::strerror(errno);
-    return false;
+  if (!options.rejects_path.empty() && !platform::can_write_file(options.rejects_path, error)) {
+    std::fprintf(stderr, "%s: %s\n", kLabel, error.c_str());
+    return 1;
   }
-  created = true;
-  return true;
+  platform::DirectoryLock lock;
+  platform::DirectoryLock::Result locked = lock.lock(options.dir, options.wait, error);
+  if (locked != platform::DirectoryLock::Result::kLocked) {
+    std::fprintf(stderr, "%s: %s\n", kLabel, error.c_str());
+    return locked == platform::DirectoryLock::Result::kBusy ? build::kDirectoryBusyStatus : 1;
+  }
+  // A build killed before it switched leaves its staging directory: removed here, under
+  // the lock, so that no build still writing it can lose it.
+  if (!platform::remove_generation(options.dir + platform::kStagingSuffix, error)) {
+    std::fprintf(stderr, "%s: %s\n", kLabel, error.c_str());
+    return 1;
+  }
+  int status = build::build_staging(options, kLabel);
+  if (status != 0) return status;
+  if (!platform::switch_to_staging(options.dir, error)) {
+    std::fprintf(stderr, "%s: %s\n", kLabel, error.c_str());
+    std::string ignored;
+    platform::remove_generation(options.dir + platform::kStagingSuffix, ignored);
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace
 
 int build_command(int argc, char** argv) {
-  uint32_t block_size = 0;
-  std::string rejects_path;
-  std::vector<std::string> operands;
-  bool options_done = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (options_done || arg.empty() || arg[0] != '-' || arg == "-") {
-      operands.push_back(arg);
-    } else if (arg == "--") {
-      options_done = true;
-    } else if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    } else if (arg == "--block-size" || arg.rfind("--block-size=", 0) == 0) {
-      std::string value;
-      if (arg == "--block-size") {
-        if (++i >= argc) return usage_error("--block-size needs a value");
-        value = argv[i];
-      } else {
-        value = arg.substr(std::strlen("--block-size="));
-      }
-      if (!parse_block_size(value.c_str(), block_size)) {
-        return usage_error("block size must be 1 to 65535: ", value.c_str());
-      }
-    } else if (arg == "--rejects" || arg.rfind("--rejects=", 0) == 0) {
-      if (arg == "--rejects") {
-        if (++i >= argc) return usage_error("--rejects needs a file name");
-        rejects_path = argv[i];
-      } else {
-        rejects_path = arg.substr(std::strlen("--rejects="));
-      }
-      if (rejects_path.empty()) return usage_error("--rejects needs a file name");
-    } else {
-      return usage_error("unknown option ", arg.c_str());
-    }
+  build::BuildOptions options;
+  cli::CommandLine command_line("build", kDescription);
+  define_command_line(command_line, options);
+  if (int status = command_line.parse(argc, argv); status >= 0) return status;
+  while (options.dir.size() > 1 && options.dir.back() == '/') options.dir.pop_back();
+  if (!options.rejects_path.empty() && same_file(options.rejects_path, options.records_path)) {
+    return command_line.usage_error("the rejects file would overwrite the records file: " +
+                                    options.rejects_path);
   }
-  if (operands.size() != 2) return usage_error("expected RECORDS and DIR");
-  const std::string& records_path = operands[0];
-  std::string dir = operands[1];
-  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-  if (!rejects_path.empty() && same_file(rejects_path, records_path)) {
-    return usage_error("the rejects file would overwrite the records file: ", rejects_path.c_str());
-  }
+  return run_build(options);
+}
+
+namespace build {
+
+int build_staging(const BuildOptions& options, const char* label) {
+  const std::string& records_path = options.records_path;
+  const std::string& rejects_path = options.rejects_path;
+  uint32_t block_size = options.block_size;
+  const std::string dir = options.dir + platform::kStagingSuffix;
 
   auto started = std::chrono::steady_clock::now();
-  build::Progress progress;
+  build::Progress progress(options.progress);
   RecordsInput input;
   std::string error;
   progress.step("reading", 1);
   if (!build::read_records_file(records_path, input, error)) {
     progress.finish();
-    std::fprintf(stderr, "keldrun-admin build: %s\n", error.c_str());
+    std::fprintf(stderr, "%s: %s\n", label, error.c_str());
     return 1;
   }
   build::parse_records(input, progress);
+  std::vector<build::WarnedLine> warnings;
+  build::check_cross_references(input, warnings);
   progress.finish();
+  for (std::size_t shown = 0; shown < warnings.size(); ++shown) {
+    if (shown == kErrorsShown) {
+      std::fprintf(stderr, "%s: ... and %zu more warnings\n", records_path.c_str(),
+                   warnings.size() - kErrorsShown);
+      break;
+    }
+    std::fprintf(stderr, "%s:%llu: %s\n", records_path.c_str(),
+                 static_cast<unsigned long long>(warnings[shown].line_number),
+                 warnings[shown].reason.c_str());
+  }
+  if (!warnings.empty()) {
+    std::fprintf(stderr, "%s: %zu cross-references name a call sign that is not in the directory\n",
+                 label, warnings.size());
+  }
   if (!input.rejected.empty()) {
     report_rejects(records_path, input);
     if (rejects_path.empty()) {
       std::fprintf(stderr,
-                   "keldrun-admin build: %zu bad lines in %s; nothing written (--rejects FILE "
+                   "%s: %s in %s; nothing written (--rejects FILE "
                    "builds from the good lines)\n",
-                   input.rejected.size(), records_path.c_str());
+                   label, cli::count_of(input.rejected.size(), "bad line", "bad lines").c_str(),
+                   records_path.c_str());
       return 1;
     }
   }
@@ -189,7 +199,7 @@ int build_command(int argc, char** argv) {
   for (DatabaseId database : records::kAllDatabases) {
     uint64_t length = build::database_length(database, input);
     if (length > kLargestDatabase) {
-      std::fprintf(stderr, "keldrun-admin build: %s would be %llu bytes, more than 2147483647\n",
+      std::fprintf(stderr, "%s: %s would be %llu bytes, more than 2147483647\n", label,
                    records::database_file_name(database), static_cast<unsigned long long>(length));
       return 1;
     }
@@ -200,20 +210,28 @@ int build_command(int argc, char** argv) {
   if (block_size == 0 ||
       records::block_count(longest, block_size) > static_cast<uint64_t>(records::kMaxEntryCount)) {
     std::fprintf(stderr,
-                 "keldrun-admin build: block size %u gives more than %d index entries for a "
+                 "%s: block size %u gives more than %d index entries for a "
                  "database of %llu bytes\n",
-                 block_size, records::kMaxEntryCount, static_cast<unsigned long long>(longest));
+                 label, block_size, records::kMaxEntryCount,
+                 static_cast<unsigned long long>(longest));
     return 1;
   }
 
-  bool created_dir = false;
-  if (!prepare_directory(dir, created_dir, error)) {
-    std::fprintf(stderr, "keldrun-admin build: %s\n", error.c_str());
+  if (!options.allow_empty && input.records.size() == input.cross_references) {
+    std::fprintf(stderr,
+                 "%s: %s holds no record; nothing written (--allow-empty builds an empty "
+                 "directory)\n",
+                 label, records_path.c_str());
     return 1;
   }
+  if (!platform::make_directory(dir, error)) {
+    std::fprintf(stderr, "%s: %s\n", label, error.c_str());
+    return 1;
+  }
+  bool created_dir = true;
   auto fail = [&](const std::string& message) {
     progress.finish();
-    std::fprintf(stderr, "keldrun-admin build: %s\n", message.c_str());
+    std::fprintf(stderr, "%s: %s\n", label, message.c_str());
     return 1;
   };
 
@@ -228,7 +246,7 @@ int build_command(int argc, char** argv) {
   if (!opened) {
     for (auto& file : database_files) file.discard();
     for (auto& file : index_files) file.discard();
-    if (created_dir) rmdir(dir.c_str());
+    if (created_dir) platform::remove_generation(dir, error);
     return fail(error);
   }
 
@@ -272,7 +290,7 @@ int build_command(int argc, char** argv) {
     if (!ok[d]) {
       for (auto& file : database_files) file.discard();
       for (auto& file : index_files) file.discard();
-      if (created_dir) rmdir(dir.c_str());
+      if (created_dir) platform::remove_generation(dir, error);
       return fail(outcomes[d].error);
     }
   }
@@ -283,29 +301,39 @@ int build_command(int argc, char** argv) {
     order.push_back(&index_files[d]);
     order.push_back(&database_files[d]);
   }
-  if (!records::commit_all(order, dir, error)) return fail(error);
-  if (!rejects_path.empty() && !write_rejects(rejects_path, input, error)) return fail(error);
+  auto fail_staged = [&](const std::string& message) {
+    std::string ignored;
+    platform::remove_generation(dir, ignored);
+    return fail(message);
+  };
+  if (!records::commit_all(order, dir, error)) return fail_staged(error);
+  if (!rejects_path.empty() && !write_rejects(rejects_path, input, error)) {
+    return fail_staged(error);
+  }
   progress.finish();
 
   double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   uint64_t records_count = input.records.size() - input.cross_references;
-  std::printf("built %s: %llu records, %llu cross-references, %zu rejected; ", dir.c_str(),
-              static_cast<unsigned long long>(records_count),
-              static_cast<unsigned long long>(input.cross_references), input.rejected.size());
+  std::printf("built %s: %s, %s, %zu rejected; ", options.dir.c_str(),
+              cli::count_of(records_count, "record", "records").c_str(),
+              cli::count_of(input.cross_references, "cross-reference", "cross-references").c_str(),
+              input.rejected.size());
   for (int d = 0; d < records::kDatabaseCount; ++d) {
-    std::printf("%s %llu lines, ", records::database_file_name(records::kAllDatabases[d]),
-                static_cast<unsigned long long>(outcomes[d].lines));
+    std::printf("%s %s, ", records::database_file_name(records::kAllDatabases[d]),
+                cli::count_of(outcomes[d].lines, "line", "lines").c_str());
   }
   std::printf("%llu bytes; block size %u; %.2f s\n", static_cast<unsigned long long>(total_bytes),
               block_size, seconds);
   if (outcomes[0].repeated_keys > 0) {
     std::fprintf(stderr,
-                 "keldrun-admin build: note: %llu lines repeat the call sign of the line before; "
+                 "%s: note: %s the call sign of the line before; "
                  "a call-sign look-up shows the first of them\n",
-                 static_cast<unsigned long long>(outcomes[0].repeated_keys));
+                 label, cli::count_of(outcomes[0].repeated_keys, "line repeats", "lines repeat").c_str());
   }
   return 0;
 }
+
+}  // namespace build
 
 }  // namespace keldrun::tools

@@ -1,8 +1,6 @@
 // Progress bar on a terminal (see progress.h).
 #include "build/progress.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 
 namespace keldrun::tools::build {
@@ -11,7 +9,7 @@ namespace {
 constexpr int kBarWidth = 40;
 }
 
-Progress::Progress() : shown_(isatty(STDERR_FILENO) == 1) {}
+Progress::Progress(bool shown) : shown_(shown) {}
 
 void Progress::step(const char* name, uint64_t total) {
   name_ = name;

@@ -1,5 +1,5 @@
-// A progress bar on standard error for the long steps of a build, shown only when standard
-// error is a terminal.
+// A progress bar on standard error for the long steps of a build or a check, shown only when
+// the command line's progress switch allows it.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,7 @@ namespace keldrun::tools::build {
 
 class Progress {
  public:
-  Progress();
+  explicit Progress(bool shown);
   // Starts a step; `total` is the amount that update() counts up to.
   void step(const char* name, uint64_t total);
   void update(uint64_t done);

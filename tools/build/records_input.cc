@@ -10,6 +10,10 @@
 #include <cstring>
 #include <functional>
 #include <thread>
+#include <unordered_set>
+
+#include "platform/regular_file.h"
+#include "records/record_validation.h"
 
 namespace keldrun::tools::build {
 
@@ -38,14 +42,14 @@ bool has_no_text_after_control_z(const std::string& path, const char* text, uint
 }  // namespace
 
 bool read_records_file(const std::string& path, RecordsInput& input, std::string& error) {
-  int fd = open(path.c_str(), O_RDONLY);
+  int fd = platform::open_regular_file(path, error);
   if (fd < 0) {
-    error = path + ": cannot open: " + std::strerror(errno);
+    error = path + ": cannot open: " + error;
     return false;
   }
   struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    error = path + ": not a regular file";
+  if (fstat(fd, &info) != 0) {
+    error = path + ": cannot open: " + std::strerror(errno);
     close(fd);
     return false;
   }
@@ -154,6 +158,75 @@ void parse_records(RecordsInput& input, Progress& progress) {
     input.blank_lines += stretch.blank_lines;
   }
   progress.update(input.size);
+}
+
+void check_cross_references(RecordsInput& input, std::vector<WarnedLine>& warnings) {
+  if (input.cross_references == 0) return;
+  // The cross-references, then the records they name: all the lines the rules look at, which
+  // keeps the tables small however large the file.
+  std::vector<records::CallLine> lines;
+  std::vector<std::size_t> record_of;
+  std::unordered_set<std::string> targets;
+  for (std::size_t i = 0; i < input.records.size(); ++i) {
+    const InputRecord& record = input.records[i];
+    if (record.parsed.kind != records::LineKind::kCrossReference) continue;
+    records::RecordFields fields = records::fields_of(input.line_text(record), record.parsed);
+    char target[records::kCallSignLength];
+    if (!records::parse_call_sign(fields.field[2], target)) continue;  // refused by the parse
+    lines.push_back({std::string(record.parsed.call, records::kCallSignLength),
+                     std::string(target, records::kCallSignLength)});
+    record_of.push_back(i);
+    targets.insert(lines.back().target);
+  }
+  for (std::size_t i = 0; i < input.records.size(); ++i) {
+    const InputRecord& record = input.records[i];
+    if (record.parsed.kind == records::LineKind::kCrossReference) continue;
+    std::string call(record.parsed.call, records::kCallSignLength);
+    if (targets.count(call) == 0) continue;
+    lines.push_back({call, ""});
+    record_of.push_back(i);
+  }
+  std::vector<records::CrossReferenceProblem> problems = records::cross_reference_problems(lines);
+  // Line numbers, counted once through the text up to the last line that needs one.
+  std::vector<std::pair<uint64_t, std::size_t>> flagged;  // text offset, index into lines
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    if (problems[n] != records::CrossReferenceProblem::kNone) {
+      flagged.emplace_back(input.records[record_of[n]].text_offset, n);
+    }
+  }
+  if (flagged.empty()) return;
+  std::sort(flagged.begin(), flagged.end());
+  std::vector<bool> refused(input.records.size(), false);
+  uint64_t line_number = 1;
+  uint64_t counted_to = 0;
+  const char* text = input.text.get();
+  for (const auto& [offset, n] : flagged) {
+    for (; counted_to < offset; ++counted_to) {
+      if (text[counted_to] == '\n') ++line_number;
+    }
+    std::string reason = records::cross_reference_problem_text(problems[n], lines[n]);
+    if (problems[n] == records::CrossReferenceProblem::kAbsentTarget) {
+      warnings.push_back({line_number, reason});
+      continue;
+    }
+    const InputRecord& record = input.records[record_of[n]];
+    const char* start = text + record.text_offset;
+    const char* end =
+        static_cast<const char*>(std::memchr(start, '\n', input.size - record.text_offset));
+    uint64_t length = end ? static_cast<uint64_t>(end - start) : input.size - record.text_offset;
+    if (length > 0 && start[length - 1] == '\r') --length;
+    input.rejected.push_back({line_number, record.text_offset, length, reason});
+    refused[record_of[n]] = true;
+    --input.cross_references;
+  }
+  std::sort(
+      input.rejected.begin(), input.rejected.end(),
+      [](const RejectedLine& a, const RejectedLine& b) { return a.line_number < b.line_number; });
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < input.records.size(); ++i) {
+    if (!refused[i]) input.records[kept++] = input.records[i];
+  }
+  input.records.resize(kept);
 }
 
 }  // namespace keldrun::tools::build

@@ -40,6 +40,17 @@ struct RecordsInput {
 // a Ctrl-Z with bytes after it.
 bool read_records_file(const std::string& path, RecordsInput& input, std::string& error);
 
+// A cross-reference warning: the line and what it says.
+struct WarnedLine {
+  uint64_t line_number = 0;
+  std::string reason;
+};
+
+// Moves every cross-reference that names its own call sign or goes round a cycle from
+// input.records to input.rejected; lists those that name a call sign with no line in
+// `warnings`.
+void check_cross_references(RecordsInput& input, std::vector<WarnedLine>& warnings);
+
 // Splits the buffer into lines (LF or CR LF; the last line may lack its end; empty lines are
 // skipped) and parses each.
 void parse_records(RecordsInput& input, Progress& progress);

@@ -7,7 +7,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/regular_file.h"
 #include "records/call_sign.h"
+#include "records/record_validation.h"
 
 namespace keldrun::tools::check {
 
@@ -42,15 +44,12 @@ std::size_t DatabaseText::line_at(uint64_t offset) const {
 
 bool read_database(const std::string& path, DatabaseId database, DatabaseText& text,
                    ProblemList& problems) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    problems.add("cannot be opened");
+  std::string error;
+  if (!platform::read_regular_file(path, text.bytes, error)) {
+    problems.add("cannot be opened: " + error);
     return false;
   }
-  std::ostringstream content;
-  content << in.rdbuf();
   text.database = database;
-  text.bytes = content.str();
   if (text.bytes.size() > kLargestDatabase) {
     problems.add("longer than 2147483647 bytes; the door's offsets cannot reach past that");
     return false;
@@ -138,11 +137,43 @@ bool check_record_lines(const DatabaseText& text, ProblemList& problems) {
       continue;
     } else if (fields.field[7].size() != 2) {
       problems.add(i + 1, offset, "state code (field 7) is not two characters");
+    } else if (std::string error; !records::record_values_valid(fields, error)) {
+      problems.add(i + 1, offset, error);
     }
     if (!records::is_stored_call_sign(fields.field[0])) {
       problems.add(i + 1, offset,
                    "field 0 \"" + std::string(fields.field[0]) +
                        "\" is not a call sign in the six-character layout");
+    }
+  }
+  return problems.size() == before;
+}
+
+bool check_cross_references(const DatabaseText& text, ProblemList& problems) {
+  std::size_t before = problems.size();
+  std::vector<records::CallLine> lines;
+  std::vector<std::size_t> line_index;
+  for (std::size_t i = 1; i < text.line_count(); ++i) {
+    records::RecordFields fields = records::split_stored_line(text.line(i));
+    if (!records::is_stored_call_sign(fields.field[0])) continue;
+    records::CallLine line{std::string(fields.field[0]), ""};
+    if (fields.kind == records::LineKind::kCrossReference) {
+      char target[records::kCallSignLength];
+      if (!records::parse_call_sign(fields.field[2], target)) continue;
+      line.target.assign(target, records::kCallSignLength);
+    }
+    lines.push_back(std::move(line));
+    line_index.push_back(i);
+  }
+  std::vector<records::CrossReferenceProblem> found = records::cross_reference_problems(lines);
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    if (found[n] == records::CrossReferenceProblem::kNone) continue;
+    std::size_t i = line_index[n];
+    std::string what = records::cross_reference_problem_text(found[n], lines[n]);
+    if (found[n] == records::CrossReferenceProblem::kAbsentTarget) {
+      std::printf("%s:%zu: %s\n", problems.path().c_str(), i + 1, what.c_str());
+    } else {
+      problems.add(i + 1, text.line_starts[i], what);
     }
   }
   return problems.size() == before;

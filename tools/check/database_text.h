@@ -31,6 +31,11 @@ bool read_database(const std::string& path, records::DatabaseId database, Databa
 
 // Each returns true when it found nothing.
 bool check_file_rules(const DatabaseText& text, ProblemList& problems);
+// The cross-reference rules over the call-sign database: a cross-reference to its own call
+// sign or round a cycle is a problem; one to a call sign with no line is a warning printed
+// at once (FILE:LINE: warning: ...), which does not fail the check.
+bool check_cross_references(const DatabaseText& text, ProblemList& problems);
+
 bool check_record_lines(const DatabaseText& text, ProblemList& problems);
 bool check_sort_order(const DatabaseText& text, ProblemList& problems);
 

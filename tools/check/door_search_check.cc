@@ -1,12 +1,17 @@
 // Verifying the door's searches over a database (see door_search_check.h).
 #include "check/door_search_check.h"
 
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -127,9 +132,11 @@ int32_t door_search(DatabaseId database, const std::string& key) {
 
 // Runs searches[part], searches[part + parts], ... and writes one "LINE\tMESSAGE" line per
 // failure to `out`.
+// `made` counts the searches made, for the parent's progress bar.
 void run_searches(const DatabaseText& text, const std::vector<Search>& searches, std::size_t part,
-                  std::size_t parts, std::FILE* out) {
+                  std::size_t parts, std::FILE* out, std::atomic<uint64_t>& made) {
   for (std::size_t s = part; s < searches.size(); s += parts) {
+    made.fetch_add(1, std::memory_order_relaxed);
     const Search& search = searches[s];
     std::string key = key_of(text.database, text.line(search.line));
     int32_t found = door_search(text.database, key);
@@ -152,13 +159,23 @@ void run_searches(const DatabaseText& text, const std::vector<Search>& searches,
 
 }  // namespace
 
-bool check_door_searches(const std::string& dir, const DatabaseText& text, ProblemList& problems) {
+bool check_door_searches(const std::string& dir, const DatabaseText& text, ProblemList& problems,
+                         const SearchProgress& progress) {
   std::vector<Search> searches = plan_searches(text);
   if (searches.empty()) return true;
   std::size_t parts = std::max<std::size_t>(
       1, std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()),
                                (searches.size() + kSearchesPerChild - 1) / kSearchesPerChild));
   parts = std::min<std::size_t>(parts, 16);
+  // Each child counts its searches in memory shared with this process.
+  void* shared = mmap(nullptr, parts * sizeof(std::atomic<uint64_t>), PROT_READ | PROT_WRITE,
+                      MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (shared == MAP_FAILED) {
+    problems.add("cannot share memory with the search processes");
+    return false;
+  }
+  auto* made = static_cast<std::atomic<uint64_t>*>(shared);
+  for (std::size_t part = 0; part < parts; ++part) new (&made[part]) std::atomic<uint64_t>(0);
   std::fflush(stdout);
   std::fflush(stderr);
   std::vector<std::FILE*> outputs;
@@ -182,15 +199,34 @@ bool check_door_searches(const std::string& dir, const DatabaseText& text, Probl
       // The door builds its paths from database_dir; working in the directory keeps them short.
       if (chdir(dir.c_str()) != 0) _exit(1);
       session().database_dir[0] = '\0';
-      run_searches(text, searches, part, parts, out);
+      run_searches(text, searches, part, parts, out, made[part]);
       _exit(kChildDone);
     }
     outputs.push_back(out);
     children.push_back(pid);
   }
+  std::vector<int> statuses(children.size(), 0);
+  std::vector<bool> ended(children.size(), false);
+  std::size_t running = children.size();
+  while (running > 0) {
+    for (std::size_t c = 0; c < children.size(); ++c) {
+      if (ended[c]) continue;
+      pid_t got = waitpid(children[c], &statuses[c], progress ? WNOHANG : 0);
+      if (got == children[c] || (got < 0 && errno != EINTR)) {
+        ended[c] = true;
+        --running;
+      }
+    }
+    if (progress) {
+      uint64_t done = 0;
+      for (std::size_t part = 0; part < parts; ++part) done += made[part].load();
+      progress(done, searches.size());
+      if (running > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  munmap(shared, parts * sizeof(std::atomic<uint64_t>));
   for (std::size_t c = 0; c < children.size(); ++c) {
-    int status = 0;
-    waitpid(children[c], &status, 0);
+    int status = statuses[c];
     if (!WIFEXITED(status) || WEXITSTATUS(status) != kChildDone) {
       problems.add("the door's search ended the process before all searches were made (status " +
                    std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")");

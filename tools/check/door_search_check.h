@@ -6,6 +6,7 @@
 // unexpected end of the process cannot pass for success.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "check/database_text.h"
@@ -14,6 +15,9 @@
 namespace keldrun::tools::check {
 
 // `dir` holds the database and its index. True when every search found its line.
-bool check_door_searches(const std::string& dir, const DatabaseText& text, ProblemList& problems);
+// `progress`, when given, is told now and then how many searches were made, of how many.
+using SearchProgress = std::function<void(std::size_t done, std::size_t total)>;
+bool check_door_searches(const std::string& dir, const DatabaseText& text, ProblemList& problems,
+                         const SearchProgress& progress = {});
 
 }  // namespace keldrun::tools::check

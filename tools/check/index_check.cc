@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/regular_file.h"
 #include "records/index_file.h"
 
 namespace keldrun::tools::check {
@@ -33,14 +34,12 @@ std::string entry_text(const unsigned char* entry, std::size_t size) {
 bool check_index(const std::string& path, const DatabaseText& text, ProblemList& problems) {
   std::size_t before = problems.size();
   DatabaseId database = text.database;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    problems.add("cannot be opened");
+  std::string bytes;
+  std::string error;
+  if (!platform::read_regular_file(path, bytes, error)) {
+    problems.add("cannot be opened: " + error);
     return false;
   }
-  std::ostringstream content;
-  content << in.rdbuf();
-  std::string bytes = content.str();
   if (bytes.size() < records::kIndexHeaderSize) {
     problems.add("shorter than its 14-byte header");
     return false;

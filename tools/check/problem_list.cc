@@ -5,12 +5,16 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "cli/plural.h"
+
 namespace keldrun::tools::check {
 
 namespace {
 constexpr std::size_t kProblemsShown = 50;
 // Problems of the file as a whole come after those of its lines.
-uint64_t sort_line(const Problem& problem) { return problem.line == 0 ? UINT64_MAX : problem.line; }
+uint64_t sort_line(const Problem& problem) {
+  return problem.line == 0 ? UINT64_MAX : problem.line;
+}
 }  // namespace
 
 void ProblemList::add(uint64_t line, int64_t offset, std::string message) {
@@ -24,7 +28,8 @@ void ProblemList::print() const {
   std::size_t shown = 0;
   for (const Problem& problem : sorted) {
     if (shown++ == kProblemsShown) {
-      std::printf("%s: ... and %zu more problems\n", path_.c_str(), sorted.size() - kProblemsShown);
+      std::printf("%s: ... and %s more\n", path_.c_str(),
+                  cli::count_of(sorted.size() - kProblemsShown, "problem", "problems").c_str());
       break;
     }
     if (problem.line > 0) {

@@ -1,7 +1,9 @@
 // keldrun-admin host: runs one session at the terminal the way the bulletin board does.
 // Counter 0 first, then one run of the door per typed line with the counter counting up,
 // the typed words as separate arguments and a placeholder in argument 3. The door's output
-// goes to standard output unchanged; the session ends on status 0 or 2, or at end of input.
+// is relayed to standard output unchanged; the session ends on status 0 or 2, or at end of
+// input. With --dropfile it serves as a modern board's door, the caller taken from the drop
+// file.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,30 +14,46 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "commands.h"
+#include "host/drop_file.h"
 
 namespace keldrun::tools {
 namespace {
 
-constexpr const char* kUsage =
-    "usage: keldrun-admin host [--door PATH] [--session NAME] [--record N] [--script FILE]\n"
-    "\n"
+// The last record INF.SYS can hold: the door reads a record at number x 360 bytes, a signed
+// 32-bit offset.
+constexpr long long kLastRecord = 2147483647 / 360;
+
+constexpr const char* kDescription =
     "Runs one door session at the terminal as the bulletin board would: the door is started\n"
     "with counter 0, then once for every line typed, until it ends with status 0 or 2 or the\n"
-    "input ends.\n"
-    "\n"
-    "  --door PATH     the door program (default: keldrun beside this tool)\n"
-    "  --session NAME  the session name, the user's call sign (default: GUEST)\n"
-    "  --record N      the user's record number in INF.SYS (default: 0)\n"
-    "  --script FILE   read the typed lines from FILE instead of standard input; each line\n"
-    "                  is echoed after the door's prompt as a terminal would show it\n";
+    "input ends.";
 
+// The values of host's command line.
 struct HostOptions {
   std::string door;
   std::string session = "GUEST";
-  std::string record = "0";
+  int record = 0;
   std::string script;
+  std::string dropfile;
+  bool progress = false;
 };
+
+void define_command_line(cli::CommandLine& line, HostOptions& options) {
+  line.text("--door", options.door, "PATH", "the door program (default: keldrun beside this tool)");
+  line.text("--session", options.session, "NAME",
+            "the session name, the user's call sign (default: GUEST)");
+  line.number("--record", options.record, 0, kLastRecord, "N",
+              "the user's record number in INF.SYS (default: 0)");
+  line.text("--script", options.script, "FILE",
+            "read the typed lines from FILE instead of standard input; each line\n"
+            "is echoed after the door's prompt as a terminal would show it");
+  line.text("--dropfile", options.dropfile, "PATH",
+            "run as a modern board's door: the session name and record number\n"
+            "come from the drop file PATH (DOOR32.SYS or DOOR.SYS)");
+  line.progress_switch(options.progress);
+}
 
 std::string directory_of_this_program() {
   char self[4096];
@@ -67,23 +85,62 @@ std::vector<std::string> split_words(const std::string& line) {
   return words;
 }
 
-// Runs the door once; returns its exit status, or -1 when it did not exit normally.
-int run_door_once(const HostOptions& options, int counter, const std::vector<std::string>& words) {
+// What the session has written to standard output: the host's own messages start on a line
+// of their own even when the door's last output had no line end.
+struct Output {
+  bool at_line_start = true;
+  void write(const char* bytes, std::size_t count) {
+    if (count == 0) return;
+    std::fwrite(bytes, 1, count, stdout);
+    at_line_start = bytes[count - 1] == '\n';
+  }
+};
+
+// The host's own message on standard error, on a new line.
+void host_message(Output& output, const std::string& text) {
+  std::fflush(stdout);
+  if (!output.at_line_start) std::fputc('\n', stderr);
+  std::fprintf(stderr, "keldrun-admin host: %s\n", text.c_str());
+}
+
+// Runs the door once, relaying its standard output; returns its exit status, or -1 when it
+// did not exit normally.
+int run_door_once(const HostOptions& options, int counter, const std::vector<std::string>& words,
+                  Output& output) {
   std::vector<std::string> args = {options.door, options.session, std::to_string(counter), "-",
-                                   options.record};
+                                   std::to_string(options.record)};
   args.insert(args.end(), words.begin(), words.end());
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
   std::fflush(stdout);
+  int relay[2];
+  if (pipe(relay) != 0) return -1;
   pid_t pid = fork();
-  if (pid < 0) return -1;
+  if (pid < 0) {
+    close(relay[0]);
+    close(relay[1]);
+    return -1;
+  }
   if (pid == 0) {
+    close(relay[0]);
+    if (dup2(relay[1], STDOUT_FILENO) < 0) _exit(127);
+    close(relay[1]);
     execv(options.door.c_str(), argv.data());
     std::fprintf(stderr, "keldrun-admin host: cannot start %s: %s\n", options.door.c_str(),
                  std::strerror(errno));
     _exit(127);
   }
+  close(relay[1]);
+  char buffer[4096];
+  while (true) {
+    ssize_t got = read(relay[0], buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    output.write(buffer, static_cast<std::size_t>(got));
+  }
+  close(relay[0]);
+  std::fflush(stdout);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
@@ -102,27 +159,24 @@ bool read_line(std::FILE* from, std::string& line) {
 
 int host_command(int argc, char** argv) {
   HostOptions options;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
+  cli::CommandLine command_line("host", kDescription);
+  define_command_line(command_line, options);
+  if (int status = command_line.parse(argc, argv); status >= 0) return status;
+  if (!options.dropfile.empty()) {
+    for (const char* chosen_by_the_drop_file : {"--session", "--record"}) {
+      if (command_line.given(chosen_by_the_drop_file)) {
+        return command_line.usage_error(std::string(chosen_by_the_drop_file) +
+                                        " cannot be given with --dropfile");
+      }
     }
-    std::string* target = nullptr;
-    if (arg == "--door")
-      target = &options.door;
-    else if (arg == "--session")
-      target = &options.session;
-    else if (arg == "--record")
-      target = &options.record;
-    else if (arg == "--script")
-      target = &options.script;
-    if (target == nullptr || i + 1 >= argc) {
-      std::fprintf(stderr, "keldrun-admin host: %s '%s'\n\n%s",
-                   target ? "missing value for" : "unknown option", arg.c_str(), kUsage);
-      return 2;
+    host::DropFileUser user;
+    std::string error;
+    if (!host::read_drop_file(options.dropfile, user, error)) {
+      std::fprintf(stderr, "keldrun-admin host: %s\n", error.c_str());
+      return 1;
     }
-    *target = argv[++i];
+    options.session = host::session_name_for(user);
+    options.record = static_cast<int>(host::door_record_for(user));
   }
   if (options.door.empty()) options.door = directory_of_this_program() + "/keldrun";
   options.door = absolute_path(options.door);
@@ -137,24 +191,29 @@ int host_command(int argc, char** argv) {
     }
   }
   bool echo = input != stdin;
+  Output output;
   int counter = 0;
-  int status = run_door_once(options, counter, {});
+  int status = run_door_once(options, counter, {}, output);
   std::string line;
   while (status == 1) {
     std::fflush(stdout);
     if (!read_line(input, line)) {
-      std::fprintf(stderr, "keldrun-admin host: end of input, session left open\n");
+      host_message(output, "end of input, session left open");
       break;
     }
-    if (echo) std::printf("%s\n", line.c_str());
-    status = run_door_once(options, ++counter, split_words(line));
+    if (echo) {
+      line += '\n';
+      output.write(line.data(), line.size());
+      line.pop_back();
+    }
+    status = run_door_once(options, ++counter, split_words(line), output);
   }
   if (input != stdin) std::fclose(input);
   std::fflush(stdout);
   if (status == 0 || status == 2) {
-    std::fprintf(stderr, "keldrun-admin host: session ended with status %d\n", status);
+    host_message(output, "session ended with status " + std::to_string(status));
   } else if (status != 1) {
-    std::fprintf(stderr, "keldrun-admin host: the door failed (status %d)\n", status);
+    host_message(output, "the door failed (status " + std::to_string(status) + ")");
     return 1;
   }
   return 0;

@@ -1,71 +1,23 @@
-// Command-line reading of the import subcommands (see import_options.h).
+// The importers' command line (see import_options.h).
 #include "import/import_options.h"
-
-#include <cstring>
-#include <vector>
 
 namespace keldrun::tools {
 
-bool parse_import_arguments(int argc, char** argv, bool takes_year, ImportArguments& arguments,
-                            std::string& error) {
-  std::vector<std::string> operands;
-  bool options_end = false;
-  for (int n = 1; n < argc; ++n) {
-    std::string word = argv[n];
-    if (options_end || word.empty() || word[0] != '-' || word == "-") {
-      operands.push_back(word);
-      continue;
-    }
-    if (word == "--") {
-      options_end = true;
-    } else if (word == "--help" || word == "-h") {
-      arguments.help = true;
-      return true;
-    } else if (word == "--no-progress") {
-      arguments.progress = false;
-    } else if (word == "--rejects" || word.rfind("--rejects=", 0) == 0) {
-      if (word == "--rejects") {
-        if (n + 1 >= argc) {
-          error = "--rejects needs a file name";
-          return false;
-        }
-        arguments.rejects = argv[++n];
-      } else {
-        arguments.rejects = word.substr(10);
-      }
-      if (arguments.rejects.empty()) {
-        error = "--rejects needs a file name";
-        return false;
-      }
-    } else if (takes_year && (word == "--year" || word.rfind("--year=", 0) == 0)) {
-      std::string value;
-      if (word == "--year") {
-        if (n + 1 >= argc) {
-          error = "--year needs a four-digit year";
-          return false;
-        }
-        value = argv[++n];
-      } else {
-        value = word.substr(7);
-      }
-      if (value.size() != 4 || value.find_first_not_of("0123456789") != std::string::npos ||
-          value[0] == '0') {
-        error = "--year needs a four-digit year, not '" + value + "'";
-        return false;
-      }
-      arguments.year = std::stoi(value);
-    } else {
-      error = "unknown option '" + word + "'";
-      return false;
-    }
+void define_import_command_line(cli::CommandLine& line, ImportArguments& arguments, bool takes_year,
+                                const std::string& input_name) {
+  line.text("--rejects", arguments.rejects, "FILE",
+            "list the malformed rows in FILE, as FILE:LINE: what is wrong");
+  line.fraction("--max-malformed", arguments.max_malformed_percent, 0, 100, "PERCENT",
+                "fail, writing nothing, when more than PERCENT of the rows of a file\n"
+                "are malformed (default 1); an import that keeps no record fails too");
+  if (takes_year) {
+    line.number("--year", arguments.year, 1950, 2090, "YYYY",
+                "the year the door shows the dates in (default: this year); dates the\n"
+                "door would print in another century are left out");
   }
-  if (operands.size() != 2) {
-    error = operands.size() < 2 ? "missing operands" : "too many operands";
-    return false;
-  }
-  arguments.input = operands[0];
-  arguments.output = operands[1];
-  return true;
+  line.progress_switch(arguments.progress);
+  line.operand(input_name, arguments.input, "what to read");
+  line.operand("OUT", arguments.output, "the records file to write");
 }
 
 }  // namespace keldrun::tools

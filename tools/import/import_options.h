@@ -1,21 +1,25 @@
-// Command-line reading shared by import-uls and import-ised: options, two operands.
+// The command line shared by import-uls and import-ised: options and two operands.
 #pragma once
 
 #include <string>
 
+#include "cli/command_line.h"
+
 namespace keldrun::tools {
 
+// The values of an importer's command line.
 struct ImportArguments {
-  std::string input;
-  std::string output;
   std::string rejects;
   int year = 0;  // 0: this year
-  bool progress = true;
-  bool help = false;
+  double max_malformed_percent = -1;  // below 0: the importer's default
+  bool progress = false;
+  std::string input;
+  std::string output;
 };
 
-// Reads argv (argv[0] is the subcommand). False with `error` set on bad usage.
-bool parse_import_arguments(int argc, char** argv, bool takes_year, ImportArguments& arguments,
-                            std::string& error);
+// Defines the importer's options on `line`; `takes_year` adds --year, and `input_name`
+// names the first operand.
+void define_import_command_line(cli::CommandLine& line, ImportArguments& arguments, bool takes_year,
+                                const std::string& input_name);
 
 }  // namespace keldrun::tools

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "cli/plural.h"
+
 namespace keldrun::tools {
 
 const char* row_reason_name(RowReason reason) {
@@ -38,7 +40,7 @@ const char* row_reason_name(RowReason reason) {
 }
 
 std::string FileCounts::summary(const std::vector<RowReason>& shown) const {
-  std::string text = name + ": " + std::to_string(rows) + " rows, " +
+  std::string text = name + ": " + cli::count_of(rows, "row", "rows") + ", " +
                      std::to_string(count(RowReason::kKept)) + " kept";
   const char* separator = "; ";
   for (std::size_t n = 1; n < by_reason.size(); ++n) {
@@ -82,6 +84,27 @@ void RejectList::add(const std::string& file, std::uint64_t line, const std::str
                    what.c_str()) < 0) {
     failed_ = true;
   }
+}
+
+bool import_acceptable(const std::vector<FileCounts>& files, std::uint64_t records,
+                       double max_malformed_percent, std::string& error) {
+  for (const FileCounts& counts : files) {
+    std::uint64_t malformed = counts.count(RowReason::kMalformed);
+    if (counts.rows > 0 && static_cast<double>(malformed) * 100.0 >
+                               max_malformed_percent * static_cast<double>(counts.rows)) {
+      char text[160];
+      std::snprintf(text, sizeof text, "%s: %llu of %llu rows malformed, more than %g%%",
+                    counts.name.c_str(), static_cast<unsigned long long>(malformed),
+                    static_cast<unsigned long long>(counts.rows), max_malformed_percent);
+      error = text;
+      return false;
+    }
+  }
+  if (records == 0) {
+    error = "no record kept";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace keldrun::tools

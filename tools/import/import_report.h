@@ -43,6 +43,16 @@ struct FileCounts {
   std::string summary(const std::vector<RowReason>& shown) const;
 };
 
+// The share of malformed rows of any one file above which an import fails, in percent.
+constexpr double kDefaultMaxMalformedPercent = 1.0;
+
+// Whether an import's output may replace the records file: false, with `error` naming the
+// reason, when it kept no record or when more than `max_malformed_percent` of the rows of
+// one of its files are malformed (a damaged or changed dump, which a weekly job must not
+// build a directory from).
+bool import_acceptable(const std::vector<FileCounts>& files, std::uint64_t records,
+                       double max_malformed_percent, std::string& error);
+
 // Where malformed rows are listed ("FILE:LINE: what is wrong"), when the user asked for it.
 class RejectList {
  public:

@@ -186,24 +186,26 @@ bool run_ised_import(const IsedImportOptions& options, IsedImportReport& report,
     source = open_file_source(options.input, error);
   }
   if (source == nullptr) {
-    std::fprintf(errors, "import-ised: %s: %s\n", options.input.c_str(), error.c_str());
+    std::fprintf(errors, "keldrun-admin import-ised: %s: %s\n", options.input.c_str(),
+                 error.c_str());
     return false;
   }
   const std::string file = source->name();
   RejectList rejects;
   if (!rejects.open(options.rejects, error)) {
-    std::fprintf(errors, "import-ised: %s: %s\n", options.rejects.c_str(), error.c_str());
+    std::fprintf(errors, "keldrun-admin import-ised: %s: %s\n", options.rejects.c_str(),
+                 error.c_str());
     return false;
   }
   RecordWriter writer;
   if (!writer.open(options.output, error)) {
-    std::fprintf(errors, "import-ised: %s\n", error.c_str());
+    std::fprintf(errors, "keldrun-admin import-ised: %s\n", error.c_str());
     return false;
   }
   LineReader lines(*source);
   std::string_view line;
   if (!lines.next(line)) {
-    std::fprintf(errors, "import-ised: %s:1: %s\n", file.c_str(),
+    std::fprintf(errors, "keldrun-admin import-ised: %s:1: %s\n", file.c_str(),
                  lines.failed() ? "read error" : "empty file, no header line");
     return false;
   }
@@ -215,8 +217,8 @@ bool run_ised_import(const IsedImportOptions& options, IsedImportReport& report,
       return trimmed(name) == kColumnNames[column];
     });
     if (found == header.end()) {
-      std::fprintf(errors, "import-ised: %s:1: the header line has no column %s\n", file.c_str(),
-                   kColumnNames[column]);
+      std::fprintf(errors, "keldrun-admin import-ised: %s:1: the header line has no column %s\n",
+                   file.c_str(), kColumnNames[column]);
       return false;
     }
     at[static_cast<std::size_t>(column)] = static_cast<std::size_t>(found - header.begin());
@@ -317,17 +319,22 @@ bool run_ised_import(const IsedImportOptions& options, IsedImportReport& report,
   }
   progress.finish();
   if (lines.failed()) {
-    std::fprintf(errors, "import-ised: %s:%llu: read error\n", file.c_str(),
+    std::fprintf(errors, "keldrun-admin import-ised: %s:%llu: read error\n", file.c_str(),
                  static_cast<unsigned long long>(lines.line_number() + 1));
     return false;
   }
   report.records = writer.lines();
+  if (!import_acceptable({report.counts}, report.records, options.max_malformed_percent, error)) {
+    std::fprintf(errors, "keldrun-admin import-ised: %s; %s not written\n", error.c_str(),
+                 options.output.c_str());
+    return false;
+  }
   if (!writer.commit(error)) {
-    std::fprintf(errors, "import-ised: %s\n", error.c_str());
+    std::fprintf(errors, "keldrun-admin import-ised: %s\n", error.c_str());
     return false;
   }
   if (!rejects.close()) {
-    std::fprintf(errors, "import-ised: %s: cannot write the rejects list\n",
+    std::fprintf(errors, "keldrun-admin import-ised: %s: cannot write the rejects list\n",
                  options.rejects.c_str());
     return false;
   }

@@ -16,6 +16,7 @@ struct IsedImportOptions {
   std::string output;   // records file
   std::string rejects;  // list of malformed rows ("" for none)
   bool progress = false;
+  double max_malformed_percent = kDefaultMaxMalformedPercent;
 };
 
 struct IsedImportReport {

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/regular_file.h"
+
 namespace keldrun::tools {
 namespace {
 
@@ -33,11 +35,8 @@ class FileSource : public ByteSource {
 }  // namespace
 
 std::unique_ptr<ByteSource> open_file_source(const std::string& path, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    error = std::strerror(errno);
-    return nullptr;
-  }
+  std::FILE* file = platform::open_regular_stream(path, error);
+  if (file == nullptr) return nullptr;
   struct stat info {};
   std::uint64_t size = 0;
   if (fstat(fileno(file), &info) == 0) {

@@ -60,16 +60,29 @@ struct HeaderFate {
   std::uint32_t licence;  // index into the active licences
 };
 
-// Field counts of the three record types: what the current layout has, and the fewest that
-// hold every position the importer reads.
+// Field counts of the three record types: every layout the dump has been published in (the
+// types grew by appending fields), and the fewest that hold every position the importer
+// reads. Each row is judged on its own against these, so that one row with a "|" inside a
+// value is one malformed row, whatever row it is.
 struct Layout {
   const char* type;
-  std::size_t documented;
+  std::initializer_list<std::size_t> widths;  // current layout last
   std::size_t needed;
+  bool known_width(std::size_t fields) const {
+    for (std::size_t width : widths) {
+      if (fields == width) return true;
+    }
+    return false;
+  }
+  std::string widths_text() const {
+    std::string text;
+    for (std::size_t width : widths) text += (text.empty() ? "" : ", ") + std::to_string(width);
+    return text;
+  }
 };
-constexpr Layout kHeaderLayout{"HD", 59, 44};
-constexpr Layout kAmateurLayout{"AM", 18, 16};
-constexpr Layout kEntityLayout{"EN", 30, 24};
+const Layout kHeaderLayout{"HD", {50, 51, 55, 59}, 44};
+const Layout kAmateurLayout{"AM", {18}, 16};
+const Layout kEntityLayout{"EN", {27, 30}, 24};
 
 bool parse_usi(std::string_view text, std::uint32_t& usi) {
   if (text.empty() || text.size() > 9) return false;
@@ -196,7 +209,7 @@ bool UlsImporter::read_file(const Layout& layout, FileCounts& counts, Take take)
   std::string error;
   std::unique_ptr<ByteSource> source = dump_.file(name, error);
   if (source == nullptr) {
-    std::fprintf(errors_, "import-uls: %s\n", error.c_str());
+    std::fprintf(errors_, "keldrun-admin import-uls: %s\n", error.c_str());
     return false;
   }
   counts.name = name;
@@ -204,7 +217,6 @@ bool UlsImporter::read_file(const Layout& layout, FileCounts& counts, Take take)
   LineReader lines(*source);
   DatRecordReader records(lines, layout.type);
   DatRecord record;
-  std::size_t width = 0;  // field count of this file's rows, from its first well-formed row
   progress_.start(name, source->size());
   std::uint64_t seen = 0;
   while (records.next(record)) {
@@ -222,27 +234,18 @@ bool UlsImporter::read_file(const Layout& layout, FileCounts& counts, Take take)
                  " needed");
       continue;
     }
-    if (width == 0) {
-      width = fields;
-      if (width != layout.documented) {
-        std::fprintf(errors_,
-                     "import-uls: %s:%llu: rows have %zu fields, the known layout %zu; reading "
-                     "the known positions\n",
-                     file.c_str(), static_cast<unsigned long long>(record.line), width,
-                     layout.documented);
-      }
-    } else if (fields != width) {
+    if (!layout.known_width(fields)) {
       note_malformed_header(layout, record);
       reject(counts, file, record.line,
-             std::to_string(fields) + " fields where the file's rows have " +
-                 std::to_string(width) + " (a \"|\" inside a value?)");
+             std::to_string(fields) + " fields where " + layout.type + " rows have " +
+                 layout.widths_text() + " (a \"|\" inside a value?)");
       continue;
     }
     take(record, file, counts);
   }
   progress_.finish();
   if (lines.failed()) {
-    std::fprintf(errors_, "import-uls: %s:%llu: read error\n", file.c_str(),
+    std::fprintf(errors_, "keldrun-admin import-uls: %s:%llu: read error\n", file.c_str(),
                  static_cast<unsigned long long>(lines.line_number() + 1));
     return false;
   }
@@ -507,15 +510,16 @@ void UlsImporter::count_headers(FileCounts& counts) {
 bool UlsImporter::run() {
   std::string error;
   if (!dump_.open(options_.input, error)) {
-    std::fprintf(errors_, "import-uls: %s\n", error.c_str());
+    std::fprintf(errors_, "keldrun-admin import-uls: %s\n", error.c_str());
     return false;
   }
   if (!rejects_.open(options_.rejects, error)) {
-    std::fprintf(errors_, "import-uls: %s: %s\n", options_.rejects.c_str(), error.c_str());
+    std::fprintf(errors_, "keldrun-admin import-uls: %s: %s\n", options_.rejects.c_str(),
+                 error.c_str());
     return false;
   }
   if (!writer_.open(options_.output, error)) {
-    std::fprintf(errors_, "import-uls: %s\n", error.c_str());
+    std::fprintf(errors_, "keldrun-admin import-uls: %s\n", error.c_str());
     return false;
   }
   report_.files.resize(3);
@@ -540,12 +544,17 @@ bool UlsImporter::run() {
     am.add(licences_[n].emitted ? RowReason::kKept : licences_[n].fate);
   write_cross_references();
   report_.records = writer_.lines() - report_.cross_references;
+  if (!import_acceptable(report_.files, report_.records, options_.max_malformed_percent, error)) {
+    std::fprintf(errors_, "keldrun-admin import-uls: %s; %s not written\n", error.c_str(),
+                 options_.output.c_str());
+    return false;
+  }
   if (!writer_.commit(error)) {
-    std::fprintf(errors_, "import-uls: %s\n", error.c_str());
+    std::fprintf(errors_, "keldrun-admin import-uls: %s\n", error.c_str());
     return false;
   }
   if (!rejects_.close()) {
-    std::fprintf(errors_, "import-uls: %s: cannot write the rejects list\n",
+    std::fprintf(errors_, "keldrun-admin import-uls: %s: cannot write the rejects list\n",
                  options_.rejects.c_str());
     return false;
   }

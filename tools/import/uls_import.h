@@ -19,6 +19,7 @@ struct UlsImportOptions {
   std::string rejects;   // list of malformed rows ("" for none)
   int current_year = 0;  // the year the door reads the dates in
   bool progress = false;
+  double max_malformed_percent = kDefaultMaxMalformedPercent;
 };
 
 struct UlsImportReport {

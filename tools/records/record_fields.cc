@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "records/record_validation.h"
+
 namespace keldrun::tools::records {
 
 namespace {
@@ -93,6 +95,10 @@ bool parse_records_line(char* text, std::size_t length, ParsedLine& out, std::st
       error = "state code \"" + std::string(field(7)) + "\" (field 7) is not two characters";
       return false;
     }
+    RecordFields values;
+    values.count = count;
+    for (std::size_t n = 0; n < kFieldCount; ++n) values.field[n] = field(n);
+    if (!record_values_valid(values, error)) return false;
   }
   // Every check is made before the text is edited, so that a refused line keeps its bytes.
   std::string compact = cross_reference ? compact_call_sign(target) : std::string();

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "cli/command_line.h"
+#include "cli/plural.h"
 #include "commands.h"
 #include "platform/process.h"
 #include "sample/sample_generator.h"
@@ -16,27 +18,36 @@
 namespace keldrun::tools {
 namespace {
 
-constexpr const char* kUsage =
-    "usage: keldrun-admin sample --records N [--seed S] [--year YYYY] OUT\n"
-    "\n"
+constexpr const char* kDescription =
     "Writes an invented call-sign directory into the directory OUT (created if needed):\n"
     "  OUT/records.txt     N records and a few cross-references, the input of 'build'\n"
     "  OUT/whitepages.txt  CALL|text lines for a share of the stations, the input of\n"
-    "                      'whitepages'\n"
-    "\n"
-    "  --records N   number of station records, 1 to 5000000\n"
-    "  --seed S      seed of the invented data (default 1); the same seed and year always\n"
-    "                give the same files\n"
-    "  --year YYYY   the current year the licence dates are made for (default: this year)\n";
+    "                      'whitepages'";
 
-bool parse_number(const char* text, long long low, long long high, long long& value) {
-  if (text == nullptr || *text == '\0') return false;
-  char* end = nullptr;
-  errno = 0;
-  long long parsed = std::strtoll(text, &end, 10);
-  if (errno != 0 || *end != '\0' || parsed < low || parsed > high) return false;
-  value = parsed;
-  return true;
+// The values of sample's command line.
+struct SampleOptions {
+  long long records = 0;
+  long long seed = 1;
+  int year = 0;  // 0: this year
+  bool realistic = false;
+  bool progress = false;
+  std::string out;
+};
+
+void define_command_line(cli::CommandLine& line, SampleOptions& options) {
+  line.number("--records", options.records, 1, 5000000, "N",
+              "number of station records, 1 to 5000000", true);
+  line.number("--seed", options.seed, 0, 9223372036854775807LL, "S",
+              "seed of the invented data (default 1); the same seed and year always\n"
+              "give the same files");
+  line.number("--year", options.year, 1950, 2090, "YYYY",
+              "the year the licence dates are made for (default: this year, dates up to today)");
+  line.flag("--realistic", options.realistic,
+            "names and towns with the frequencies of a national directory: about\n"
+            "20,000 surnames (the commonest near 1.6%), 1,500 first names and\n"
+            "4,000 towns");
+  line.progress_switch(options.progress);
+  line.operand("OUT", options.out, "the output directory");
 }
 
 // Creates `path` and its missing parents.
@@ -88,46 +99,13 @@ class OutputFile {
 }  // namespace
 
 int sample_command(int argc, char** argv) {
-  long long records = -1, seed = 1, year = 0;  // year 0: not given
-  const char* out_dir = nullptr;
-  for (int i = 1; i < argc; ++i) {
-    const char* arg = argv[i];
-    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-    if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
-      std::fputs(kUsage, stdout);
-      return 0;
-    } else if (std::strcmp(arg, "--records") == 0) {
-      if (!parse_number(value, 1, 5000000, records)) {
-        std::fprintf(stderr, "keldrun-admin sample: --records needs a number from 1 to 5000000\n");
-        return 2;
-      }
-      ++i;
-    } else if (std::strcmp(arg, "--seed") == 0) {
-      if (!parse_number(value, 0, 9223372036854775807LL, seed)) {
-        std::fprintf(stderr, "keldrun-admin sample: --seed needs a number of 0 or more\n");
-        return 2;
-      }
-      ++i;
-    } else if (std::strcmp(arg, "--year") == 0) {
-      if (!parse_number(value, 1950, 2090, year)) {
-        std::fprintf(stderr, "keldrun-admin sample: --year needs a year from 1950 to 2090\n");
-        return 2;
-      }
-      ++i;
-    } else if (arg[0] == '-' && arg[1] != '\0') {
-      std::fprintf(stderr, "keldrun-admin sample: unknown option '%s'\n\n%s", arg, kUsage);
-      return 2;
-    } else if (out_dir == nullptr) {
-      out_dir = arg;
-    } else {
-      std::fprintf(stderr, "keldrun-admin sample: only one output directory\n\n%s", kUsage);
-      return 2;
-    }
-  }
-  if (records < 0 || out_dir == nullptr) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
+  SampleOptions options;
+  cli::CommandLine command_line("sample", kDescription);
+  define_command_line(command_line, options);
+  if (int status = command_line.parse(argc, argv); status >= 0) return status;
+  long long records = options.records, seed = options.seed;
+  long long year = options.year;  // 0: not given
+  const char* out_dir = options.out.c_str();
   std::string dir = out_dir;
   if (!make_directories(dir)) {
     std::fprintf(stderr, "keldrun-admin sample: cannot create the directory %s: %s\n", out_dir,
@@ -152,7 +130,7 @@ int sample_command(int argc, char** argv) {
       year == 0 ? today.day_of_year : sample::days_in_record_year(static_cast<int>(year));
   if (year == 0) year = today.year;
   sample::SampleGenerator generator(static_cast<uint64_t>(seed), static_cast<int>(year),
-                                    last_past_day);
+                                    last_past_day, options.realistic);
   long long cross_references = 0, white_pages = 0;
   for (long long n = 0; n < records; ++n) {
     sample::SampleStation station = generator.next();
@@ -172,9 +150,10 @@ int sample_command(int argc, char** argv) {
       return 1;
     }
   }
-  std::printf("%s: %lld records, %lld cross-references\n%s: %lld lines\n",
-              records_file.path().c_str(), records, cross_references,
-              white_pages_file.path().c_str(), white_pages);
+  std::printf("%s: %s, %s\n%s: %s\n", records_file.path().c_str(),
+              cli::count_of(records, "record", "records").c_str(),
+              cli::count_of(cross_references, "cross-reference", "cross-references").c_str(),
+              white_pages_file.path().c_str(), cli::count_of(white_pages, "line", "lines").c_str());
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string_view>
 
 namespace keldrun::tools::sample {
@@ -17,6 +18,14 @@ constexpr uint32_t kSuffixCodes = 26 + 676 + 17576;  // one to three letters
 constexpr size_t kCallSignCodes = static_cast<size_t>(kPrefixCodes) * 10 * kSuffixCodes;
 
 constexpr size_t kTailNameCount = 60000;
+// The realistic mode's lists and the offsets of their Zipf-like laws: with 20,000 surnames
+// an offset of 7 gives the commonest 1/8 of the weight over ln(20007.5 / 7.5), about 1.6%.
+constexpr size_t kRankedLastNameCount = 20000;
+constexpr double kRankedLastNameOffset = 7.0;
+constexpr size_t kRankedFirstNameCount = 1500;
+constexpr double kRankedFirstNameOffset = 5.0;
+constexpr size_t kTownCount = 4000;
+constexpr size_t kTownNameRoom = 20;
 constexpr size_t kRecentCallCount = 512;
 constexpr int kPostalUnitsPerDistrict = 12;
 constexpr const char kPostalLetters[] = "ABCEGHJKLMNPRSTVWXYZ";  // letters postal codes use
@@ -120,10 +129,11 @@ bool CallSignSet::insert(const std::string& call) {
 SampleGenerator::SampleGenerator(uint64_t seed, int year)
     : SampleGenerator(seed, year, days_in_record_year(year)) {}
 
-SampleGenerator::SampleGenerator(uint64_t seed, int year, int last_past_day)
+SampleGenerator::SampleGenerator(uint64_t seed, int year, int last_past_day, bool realistic)
     : random_(seed),
       year_(year),
-      last_past_day_(std::clamp(last_past_day, 1, days_in_record_year(year))) {
+      last_past_day_(std::clamp(last_past_day, 1, days_in_record_year(year))),
+      realistic_(realistic) {
   // ZIP codes: each city takes the next free codes of its three-digit area, so that a ZIP
   // code belongs to one city only, also where two cities share an area.
   std::map<std::string, int> next_zip_of_area;
@@ -162,6 +172,7 @@ SampleGenerator::SampleGenerator(uint64_t seed, int year, int last_past_day)
     region_full_.push_back(false);
     region_pick_.add(region.weight);
   }
+  if (realistic_) add_invented_towns(next_zip_of_area);
   common_last_ = pick_from(kCommonLastNames, kCommonLastNameCount);
   french_last_ = pick_from(kFrenchLastNames, kFrenchLastNameCount);
   male_first_ = pick_from(kMaleFirstNames, kMaleFirstNameCount);
@@ -177,6 +188,144 @@ SampleGenerator::SampleGenerator(uint64_t seed, int year, int last_past_day)
     tail_last_names_.push_back(std::move(name));
   }
   recent_calls_.reserve(kRecentCallCount);
+  if (realistic_) add_realistic_tables();
+}
+
+namespace {
+
+// Names of a table in order of falling weight (the table order among equals).
+std::vector<const WeightedName*> by_falling_weight(const WeightedName* names, int count) {
+  std::vector<const WeightedName*> ranked;
+  for (int i = 0; i < count; ++i) ranked.push_back(&names[i]);
+  std::stable_sort(ranked.begin(), ranked.end(), [](const WeightedName* a, const WeightedName* b) {
+    return a->weight > b->weight;
+  });
+  return ranked;
+}
+
+// Zipf-like weights: rank r (from 1) weighs 1 / (r + offset).
+WeightedPick zipf_pick(size_t count, double offset) {
+  WeightedPick pick;
+  for (size_t r = 1; r <= count; ++r) {
+    pick.add(static_cast<uint32_t>(1e9 / (static_cast<double>(r) + offset)));
+  }
+  return pick;
+}
+
+}  // namespace
+
+void SampleGenerator::add_realistic_tables() {
+  // Surnames: the common table, the French one, then distinct invented ones. The lists are
+  // the same for every seed; only the draws depend on it.
+  std::set<std::string> seen;
+  auto add_last = [&](const std::string& name) {
+    if (ranked_last_names_.size() < kRankedLastNameCount && seen.insert(name).second) {
+      ranked_last_names_.push_back(name);
+    }
+  };
+  for (const WeightedName* name : by_falling_weight(kCommonLastNames, kCommonLastNameCount)) {
+    add_last(name->name);
+  }
+  for (const WeightedName* name : by_falling_weight(kFrenchLastNames, kFrenchLastNameCount)) {
+    add_last(name->name);
+  }
+  for (const std::string& name : tail_last_names_) add_last(name);
+  SampleRandom names(0x5a4950464c4157ull);
+  while (ranked_last_names_.size() < kRankedLastNameCount) {
+    std::string name = kNameStarts[names.below(kNameStartCount)];
+    name += kNameMiddles[names.below(kNameMiddleCount)];
+    name += kNameMiddles[names.below(kNameMiddleCount)];
+    name += kNameEnds[names.below(kNameEndCount)];
+    add_last(name);
+  }
+  ranked_last_pick_ = zipf_pick(ranked_last_names_.size(), kRankedLastNameOffset);
+
+  // First names: men's and women's names by their weight (women are about one in seven of
+  // the licensees), the French ones, then distinct invented ones.
+  struct Ranked {
+    const char* name;
+    double weight;
+    bool female;
+  };
+  std::vector<Ranked> known;
+  for (int i = 0; i < kMaleFirstNameCount; ++i) {
+    known.push_back(
+        {kMaleFirstNames[i].name, static_cast<double>(kMaleFirstNames[i].weight), false});
+  }
+  for (int i = 0; i < kFemaleFirstNameCount; ++i) {
+    known.push_back({kFemaleFirstNames[i].name, kFemaleFirstNames[i].weight * (14.0 / 86.0), true});
+  }
+  std::stable_sort(known.begin(), known.end(),
+                   [](const Ranked& a, const Ranked& b) { return a.weight > b.weight; });
+  seen.clear();
+  auto add_first = [&](const std::string& name, bool female) {
+    if (ranked_first_names_.size() < kRankedFirstNameCount && seen.insert(name).second) {
+      ranked_first_names_.push_back(name);
+      ranked_first_female_.push_back(female);
+    }
+  };
+  for (const Ranked& name : known) add_first(name.name, name.female);
+  for (const WeightedName* name : by_falling_weight(kFrenchFirstNames, kFrenchFirstNameCount)) {
+    add_first(name->name, false);
+  }
+  while (ranked_first_names_.size() < kRankedFirstNameCount) {
+    std::string name = kFirstNameStarts[names.below(kFirstNameStartCount)];
+    if (names.per_mille(400)) name += kNameMiddles[names.below(kNameMiddleCount)];
+    name += kFirstNameEnds[names.below(kFirstNameEndCount)];
+    add_first(name, names.per_mille(300));
+  }
+  ranked_first_pick_ = zipf_pick(ranked_first_names_.size(), kRankedFirstNameOffset);
+}
+
+void SampleGenerator::add_invented_towns(std::map<std::string, int>& next_zip_of_area) {
+  // The US regions share the towns in proportion to their weight; each town has one ZIP
+  // code of its own, the next free one of one of the region's areas. A region whose areas
+  // are used up gets no more towns.
+  size_t existing = 0;
+  uint64_t us_weight = 0;
+  for (const RegionCities& region : regions_) {
+    existing += region.cities.size();
+    if (!region.canadian) us_weight += region.region->weight;
+  }
+  const size_t invented = kTownCount > existing ? kTownCount - existing : 0;
+  SampleRandom towns(0x544f574e53ull);
+  for (RegionCities& region : regions_) {
+    if (region.canadian) continue;
+    std::vector<std::string> areas;
+    std::set<std::string> names;
+    for (const City& city : region.cities) {
+      names.insert(city.name);
+      if (!city.areas.empty()) areas.push_back(city.areas.front().substr(0, 3));
+    }
+    if (areas.empty()) continue;
+    size_t want = static_cast<size_t>(static_cast<double>(invented) * region.region->weight /
+                                          static_cast<double>(us_weight) +
+                                      0.5);
+    for (size_t t = 0, tries = 0; t < want && tries < 50 * want; ++tries) {
+      std::string name = kTownPrefixes[towns.below(kTownPrefixCount)];
+      name += kNameStarts[towns.below(kNameStartCount)];
+      name += kNameEnds[towns.below(kNameEndCount)];
+      name += kTownSuffixes[towns.below(kTownSuffixCount)];
+      if (name.size() > kTownNameRoom || !names.insert(name).second) continue;
+      // The next area in turn that has a free code.
+      const std::string* area = nullptr;
+      for (size_t k = 0; k < areas.size() && area == nullptr; ++k) {
+        const std::string& candidate = areas[(t + k) % areas.size()];
+        if (next_zip_of_area[candidate] < 99) area = &candidate;
+      }
+      if (area == nullptr) break;
+      int& next = next_zip_of_area[*area];
+      ++next;
+      char zip[24];
+      std::snprintf(zip, sizeof zip, "%s%02d", area->c_str(), next);
+      City town;
+      town.name = name;
+      town.areas.push_back(zip);
+      region.cities.push_back(std::move(town));
+      region.pick.add(1);
+      ++t;
+    }
+  }
 }
 
 char SampleGenerator::us_class() {
@@ -296,6 +445,7 @@ std::string SampleGenerator::new_call_sign(const RegionCities& region, char clas
 }
 
 std::string SampleGenerator::last_name(const RegionCities& region) {
+  if (realistic_) return ranked_last_names_[ranked_last_pick_.pick(random_)];
   if (std::string_view(region.region->code) == "QC" && random_.per_mille(650)) {
     return kFrenchLastNames[french_last_.pick(random_)].name;
   }
@@ -309,6 +459,11 @@ std::string SampleGenerator::last_name(const RegionCities& region) {
 
 std::string SampleGenerator::first_name(const RegionCities& region, bool* female) {
   *female = false;
+  if (realistic_) {
+    size_t rank = ranked_first_pick_.pick(random_);
+    *female = ranked_first_female_[rank];
+    return ranked_first_names_[rank];
+  }
   if (std::string_view(region.region->code) == "QC" && random_.per_mille(650)) {
     return kFrenchFirstNames[french_first_.pick(random_)].name;
   }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,9 @@ class SampleGenerator {
   // `year` is the current year the dates are made for: fields 10 and 12 (licensed, last
   // action) lie in it or before, on day `last_past_day` of it at the latest; field 11
   // (expiry) after it. Without `last_past_day`, the past dates may reach the end of the year.
-  SampleGenerator(uint64_t seed, int year, int last_past_day);
+  // `realistic` draws names and towns with the frequencies of a national directory (see
+  // RealisticNames) instead of the small skewed tables.
+  SampleGenerator(uint64_t seed, int year, int last_past_day, bool realistic = false);
   SampleGenerator(uint64_t seed, int year);
 
   SampleStation next();
@@ -70,6 +73,8 @@ class SampleGenerator {
   std::string first_name(const RegionCities& region, bool* female);
   std::string street(const RegionCities& region);
   std::string postal_code(const std::string& district);
+  void add_realistic_tables();
+  void add_invented_towns(std::map<std::string, int>& next_zip_of_area);
   std::string white_pages_text(const std::string& first, const std::string& city,
                                int licensed_year);
 
@@ -86,6 +91,15 @@ class SampleGenerator {
   WeightedPick female_first_;
   WeightedPick french_first_;
   std::vector<std::string> tail_last_names_;
+  // The realistic mode: about 20,000 surnames and 1,500 first names, each list ranked with
+  // a Zipf-like law (weight 1 / (rank + offset)), so that the commonest surname is near
+  // 1.6% of the people; invented towns bring the places to about 4,000.
+  bool realistic_ = false;
+  std::vector<std::string> ranked_last_names_;
+  std::vector<std::string> ranked_first_names_;
+  std::vector<bool> ranked_first_female_;
+  WeightedPick ranked_last_pick_;
+  WeightedPick ranked_first_pick_;
   std::vector<std::string> recent_calls_;  // individuals, for club trustees
   size_t recent_next_ = 0;
 };

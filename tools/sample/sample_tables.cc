@@ -329,6 +329,29 @@ const char* const kNameEnds[] = {
 };
 const int kNameEndCount = COUNT_OF(kNameEnds);
 
+const char* const kFirstNameStarts[] = {
+    "AL",  "AR",  "BEN", "BER", "BRI", "CAL", "CAR", "CHRIS", "DAL", "DAR", "DEL", "DON", "EL",
+    "EM",  "FER", "GAR", "GER", "HAR", "JA",  "JER", "JO",    "KAR", "KEL", "LA",  "LEN", "LOR",
+    "MAR", "MEL", "MIL", "NOR", "OR",  "RAY", "ROS", "SHA",   "TER", "VAL", "WIL", "ZAN",
+};
+const int kFirstNameStartCount = COUNT_OF(kFirstNameStarts);
+
+const char* const kFirstNameEnds[] = {
+    "AN",   "ANDO", "EEN", "ELL", "ENE", "ETTE", "IAS", "ICK", "IE", "IN",   "INA", "ION",
+    "ISSA", "ITA",  "OLD", "ON",  "ORD", "RIC",  "TON", "VIN", "Y",  "ENCE", "ETH", "ISON",
+};
+const int kFirstNameEndCount = COUNT_OF(kFirstNameEnds);
+
+const char* const kTownPrefixes[] = {
+    "", "", "", "", "", "", "NEW ", "EAST ", "WEST ", "NORTH ", "SOUTH ", "LAKE ", "PORT ", "FORT ",
+};
+const int kTownPrefixCount = COUNT_OF(kTownPrefixes);
+
+const char* const kTownSuffixes[] = {
+    "", "", "", "", "", "", "", " SPRINGS", " FALLS", " CITY", " JUNCTION", " HEIGHTS", " CENTER",
+};
+const int kTownSuffixCount = COUNT_OF(kTownSuffixes);
+
 const char* const kStreetNames[] = {
     "MAIN",     "OAK",      "PINE",   "MAPLE",   "CEDAR",     "ELM",      "WASHINGTON", "LAKE",
     "HILL",     "PARK",     "WALNUT", "CHURCH",  "HIGH",      "RIVER",    "SPRING",     "CENTER",

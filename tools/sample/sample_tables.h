@@ -56,6 +56,16 @@ extern const int kNameMiddleCount;
 extern const char* const kNameEnds[];
 extern const int kNameEndCount;
 
+// Pieces of the invented first names and town names of the realistic mode.
+extern const char* const kFirstNameStarts[];
+extern const int kFirstNameStartCount;
+extern const char* const kFirstNameEnds[];
+extern const int kFirstNameEndCount;
+extern const char* const kTownPrefixes[];  // "NEW ", "EAST ", ... or ""
+extern const int kTownPrefixCount;
+extern const char* const kTownSuffixes[];  // " SPRINGS", " FALLS", ... or ""
+extern const int kTownSuffixCount;
+
 extern const char* const kStreetNames[];
 extern const int kStreetNameCount;
 extern const char* const kStreetTypes[];

@@ -16,8 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
+#include "cli/plural.h"
 #include "commands.h"
-#include "operands.h"
 #include "records/call_sign.h"
 #include "records/staged_file.h"
 
@@ -33,12 +34,24 @@ constexpr std::size_t kTextRoom = 162;
 constexpr std::size_t kLongestText = kTextRoom - 1;
 constexpr std::size_t kErrorsShown = 100;
 
-const char kUsage[] =
-    "usage: keldrun-admin whitepages INPUT HOSTDIR\n"
-    "\n"
+constexpr const char* kDescription =
     "Builds HOSTDIR/wp/VOXA_WP.NDX and HOSTDIR/wp/VOXA_WP.DAT from INPUT: one line a call\n"
     "sign, \"CALL|text\" (LF or CR LF ends); CALL a call sign such as W1AW, text at most\n"
-    "161 characters. Any bad line stops the build and nothing is written.\n";
+    "161 characters. HOSTDIR and HOSTDIR/wp are created when missing. Any bad line stops the\n"
+    "build and nothing is written.";
+
+// The values of whitepages' command line.
+struct WhitePagesOptions {
+  bool progress = false;
+  std::string input;
+  std::string host_dir;
+};
+
+void define_command_line(cli::CommandLine& line, WhitePagesOptions& options) {
+  line.progress_switch(options.progress);
+  line.operand("INPUT", options.input, "the CALL|text lines");
+  line.operand("HOSTDIR", options.host_dir, "the host's system directory");
+}
 
 struct Entry {
   std::string call;  // compact, upper case
@@ -74,11 +87,29 @@ std::string parse_line(const std::string& line, Entry& entry) {
   return "";
 }
 
+// Creates `path` and any missing parents, as build and sample create their directories.
+bool make_directories(const std::string& path, std::string& error) {
+  for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+    std::string partial = path.substr(0, end);
+    if (!partial.empty() && mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) {
+      error = partial + ": cannot create: " + std::strerror(errno);
+      return false;
+    }
+    if (end == std::string::npos) return true;
+  }
+}
+
 // HOSTDIR/wp, or an existing directory of that name in another case (the door matches names
-// without regard to case), created when there is none.
+// without regard to case); HOSTDIR and HOSTDIR/wp are created when missing.
 bool white_pages_directory(const std::string& host_dir, std::string& dir, std::string& error) {
   struct stat info;
-  if (stat(host_dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+  if (stat(host_dir.c_str(), &info) != 0) {
+    if (errno != ENOENT) {
+      error = host_dir + ": " + std::strerror(errno);
+      return false;
+    }
+    if (!make_directories(host_dir, error)) return false;
+  } else if (!S_ISDIR(info.st_mode)) {
     error = host_dir + ": not a directory";
     return false;
   }
@@ -108,11 +139,12 @@ bool white_pages_directory(const std::string& host_dir, std::string& dir, std::s
 }  // namespace
 
 int whitepages_command(int argc, char** argv) {
-  std::vector<std::string> operands;
-  int status = collect_operands(argc, argv, kUsage, 2, "expected INPUT and HOSTDIR", operands);
-  if (status >= 0) return status;
-  const std::string& input_path = operands[0];
-  std::string host_dir = operands[1];
+  WhitePagesOptions options;
+  cli::CommandLine command_line("whitepages", kDescription);
+  define_command_line(command_line, options);
+  if (int status = command_line.parse(argc, argv); status >= 0) return status;
+  const std::string& input_path = options.input;
+  std::string host_dir = options.host_dir;
   while (host_dir.size() > 1 && host_dir.back() == '/') host_dir.pop_back();
 
   std::ifstream in(input_path, std::ios::binary);
@@ -152,11 +184,11 @@ int whitepages_command(int argc, char** argv) {
   }
   if (bad > 0) {
     if (bad > kErrorsShown) {
-      std::fprintf(stderr, "%s: ... and %zu more bad lines\n", input_path.c_str(),
-                   bad - kErrorsShown);
+      std::fprintf(stderr, "%s: ... and %s more\n", input_path.c_str(),
+                   cli::count_of(bad - kErrorsShown, "bad line", "bad lines").c_str());
     }
-    std::fprintf(stderr, "keldrun-admin whitepages: %zu bad lines in %s; nothing written\n", bad,
-                 input_path.c_str());
+    std::fprintf(stderr, "keldrun-admin whitepages: %s in %s; nothing written\n",
+                 cli::count_of(bad, "bad line", "bad lines").c_str(), input_path.c_str());
     return 1;
   }
 
@@ -200,7 +232,8 @@ int whitepages_command(int argc, char** argv) {
     std::fprintf(stderr, "keldrun-admin whitepages: %s\n", error.c_str());
     return 1;
   }
-  std::printf("wrote %s: %zu white-pages entries\n", dir.c_str(), entries.size());
+  std::printf("wrote %s: %s\n", dir.c_str(),
+              cli::count_of(entries.size(), "white-pages entry", "white-pages entries").c_str());
   return 0;
 }
 

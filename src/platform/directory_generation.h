@@ -1,0 +1,64 @@
+// Generations of a database directory. The live directory DIR is always one complete set of
+// files: a build writes the next set into the sibling DIR.keldrun-staging and then exchanges
+// the two names in one step, so that DIR names the new set and the old one moves to
+// DIR.keldrun-previous, where door runs that opened it still find their files, until the
+// next build. Builds of one directory take turns through a lock on DIR.keldrun-lock. The
+// door opens DIR once a run and every database and index relative to it (see file.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace keldrun::platform {
+
+inline constexpr const char kStagingSuffix[] = ".keldrun-staging";
+inline constexpr const char kPreviousSuffix[] = ".keldrun-previous";
+inline constexpr const char kLockSuffix[] = ".keldrun-lock";
+
+// The 16-bit tag of a generation, taken from its directory's identity (never 0, which
+// stands for "no generation known").
+uint16_t generation_tag_of(uint64_t device, uint64_t inode);
+
+// An exclusive lock on one database directory, held while the object lives.
+class DirectoryLock {
+ public:
+  DirectoryLock() = default;
+  ~DirectoryLock();
+  DirectoryLock(const DirectoryLock&) = delete;
+  DirectoryLock& operator=(const DirectoryLock&) = delete;
+
+  enum class Result { kLocked, kBusy, kFailed };
+  // Locks `dir` (through its sibling lock file, created when missing). Without `wait`, a
+  // lock another process holds gives kBusy at once; with it, the call waits for it.
+  Result lock(const std::string& dir, bool wait, std::string& error);
+
+ private:
+  int fd_ = -1;
+};
+
+// What lies at `path`: nothing, a directory, or something else.
+enum class PathKind { kMissing, kDirectory, kOther };
+PathKind path_kind(const std::string& path);
+
+// Removes a generation directory: the files in it, then the directory. Nothing there is
+// success. False with `error` set when something cannot be removed.
+bool remove_generation(const std::string& path, std::string& error);
+
+// Creates an empty directory (mode 0755). False with `error` set.
+bool make_directory(const std::string& path, std::string& error);
+
+// Makes the complete staging directory of `dir` live in one step: the live set becomes
+// the previous one (the previous one before it is removed first). With no live directory
+// the staging directory is simply renamed. False with `error` set, `dir` untouched.
+bool switch_to_staging(const std::string& dir, std::string& error);
+
+// Exchanges the live and the previous generation of `dir` in one step. False with `error`
+// set when there is no previous generation or the exchange fails.
+bool switch_to_previous(const std::string& dir, std::string& error);
+
+// True when a file can be created in the directory of `path` and then written at `path`
+// (an existing regular file there, or none): a check made before anything is changed, so
+// that an output that cannot be written stops a command before it alters the directory.
+bool can_write_file(const std::string& path, std::string& error);
+
+}  // namespace keldrun::platform

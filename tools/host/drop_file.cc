@@ -1,0 +1,137 @@
+// Reading DOOR32.SYS and DOOR.SYS (see drop_file.h).
+#include "host/drop_file.h"
+
+#include <cctype>
+#include <fstream>
+#include <vector>
+
+#include "cli/command_line.h"
+
+namespace keldrun::tools::host {
+
+namespace {
+
+constexpr std::size_t kNameLetters = 8;
+constexpr long long kLargestRecord = 2147483647 / 360 + 1;  // INF.SYS at a 32-bit offset
+constexpr long long kLargestNode = 65535;
+constexpr std::size_t kDoorSysShortForm = 31;
+constexpr std::size_t kDoorSysLongForm = 52;
+
+// Base letters of U+00C0 to U+00FF ('\0' where there is none, kSharpS for the sharp s).
+constexpr char kSharpS = '\x01';
+constexpr char kLatin1Letters[] =
+    "AAAAAAACEEEEIIII"
+    "DNOOOOO\0OUUUUYT\x01"
+    "aaaaaaaceeeeiiii"
+    "dnooooo\0ouuuuyty";
+
+std::string lower_case(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool read_lines(const std::string& path, std::vector<std::string>& lines, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot be opened";
+    return false;
+  }
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  if (in.bad()) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool read_drop_file(const std::string& path, DropFileUser& user, std::string& error) {
+  std::vector<std::string> lines;
+  if (!read_lines(path, lines, error)) return false;
+  std::string base = lower_case(path.substr(path.rfind('/') + 1));
+  if (base == "door32.sys") {
+    user.layout = DropFileLayout::kDoor32Sys;
+  } else if (base == "door.sys") {
+    user.layout = DropFileLayout::kDoorSys;
+  } else {
+    user.layout =
+        lines.size() < kDoorSysShortForm ? DropFileLayout::kDoor32Sys : DropFileLayout::kDoorSys;
+  }
+  bool door32 = user.layout == DropFileLayout::kDoor32Sys;
+  const char* layout_name = door32 ? "DOOR32.SYS" : "DOOR.SYS";
+  std::size_t needed = door32 ? 11 : kDoorSysShortForm;
+  if (lines.size() < needed) {
+    error = path + ": " + std::to_string(lines.size()) + " lines; a " + layout_name + " has " +
+            std::to_string(needed) + (door32 ? "" : " or more");
+    return false;
+  }
+  auto number = [&](std::size_t line_number, const char* what, long long low, long long high,
+                    long long& value) {
+    std::string text = lines[line_number - 1];
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+    if (cli::parse_decimal(text, low, high, value)) return true;
+    error = path + ":" + std::to_string(line_number) + ": the " + what + " must be a number from " +
+            std::to_string(low) + " to " + std::to_string(high) + ", not '" + text + "'";
+    return false;
+  };
+  std::size_t record_line = door32 ? 5 : 26;
+  std::size_t node_line = door32 ? 11 : 4;
+  if (!number(record_line, "user record number", 1, kLargestRecord, user.record) ||
+      !number(node_line, "node number", 0, kLargestNode, user.node)) {
+    return false;
+  }
+  std::string handle;
+  std::string real_name = door32 ? lines[5] : lines[9];
+  if (door32) {
+    handle = lines[6];
+  } else if (lines.size() >= kDoorSysLongForm) {
+    handle = lines[35];
+  }
+  user.name = handle.find_first_not_of(' ') != std::string::npos ? handle : real_name;
+  return true;
+}
+
+std::string session_name_for(const DropFileUser& user) {
+  std::string letters;
+  const std::string& name = user.name;
+  for (std::size_t i = 0; i < name.size() && letters.size() < kNameLetters; ++i) {
+    unsigned char c = static_cast<unsigned char>(name[i]);
+    char ascii = '\0';
+    if (c < 0x80) {
+      if (std::isalnum(c)) ascii = static_cast<char>(c);
+    } else if (c >= 0xC0) {
+      std::size_t continuation = 0;
+      while (i + 1 + continuation < name.size() &&
+             (static_cast<unsigned char>(name[i + 1 + continuation]) & 0xC0) == 0x80) {
+        ++continuation;
+      }
+      if (continuation == 0) {
+        ascii = kLatin1Letters[c - 0xC0];  // a Latin-1 byte written as it is
+      } else if (c == 0xC3 && continuation == 1) {
+        ascii = kLatin1Letters[static_cast<unsigned char>(name[i + 1]) - 0x80];  // U+00C0-U+00FF
+      }
+      i += continuation;  // any other UTF-8 character has no letter here
+    }
+    if (ascii == kSharpS) {
+      letters += "SS";
+      continue;
+    }
+    if (ascii != '\0')
+      letters += static_cast<char>(std::toupper(static_cast<unsigned char>(ascii)));
+  }
+  if (letters.size() > kNameLetters) letters.resize(kNameLetters);
+  if (letters.empty()) letters = "U";
+  return letters + "_" + std::to_string(user.record) + "-" + std::to_string(user.node);
+}
+
+long long door_record_for(const DropFileUser& user) {
+  return user.record - 1;
+}
+
+}  // namespace keldrun::tools::host

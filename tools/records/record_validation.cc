@@ -1,0 +1,141 @@
+// Value and cross-reference rules of records (see record_validation.h).
+#include "records/record_validation.h"
+
+#include <unordered_map>
+
+namespace keldrun::tools::records {
+namespace {
+
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+bool is_letter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool is_zip_or_postal_code(std::string_view text) {
+  if (text.empty()) return true;
+  if (text.size() == 5) {
+    for (char c : text) {
+      if (!is_digit(c)) return false;
+    }
+    return true;
+  }
+  return text.size() == 6 && is_letter(text[0]) && is_digit(text[1]) && is_letter(text[2]) &&
+         is_digit(text[3]) && is_letter(text[4]) && is_digit(text[5]);
+}
+
+bool is_day_date(std::string_view text) {
+  if (text.empty()) return true;
+  if (text.size() != 5) return false;
+  for (char c : text) {
+    if (!is_digit(c)) return false;
+  }
+  int day = (text[2] - '0') * 100 + (text[3] - '0') * 10 + (text[4] - '0');
+  return day >= 1 && day <= 366;
+}
+
+}  // namespace
+
+bool record_values_valid(const RecordFields& fields, std::string& error) {
+  if (fields.field[2].size() > kLongestLastName) {
+    error = "last name (field 2) longer than " + std::to_string(kLongestLastName) +
+            " characters (" + std::to_string(fields.field[2].size()) + ")";
+    return false;
+  }
+  if (fields.field[4].size() > kLongestInitial) {
+    error = "middle initial (field 4) \"" + std::string(fields.field[4]) +
+            "\" is more than one character";
+    return false;
+  }
+  if (!is_zip_or_postal_code(fields.field[8])) {
+    error = "field 8 \"" + std::string(fields.field[8]) +
+            "\" is neither a five-digit ZIP code nor a six-character postal code";
+    return false;
+  }
+  for (std::size_t n = 10; n <= 12; ++n) {
+    if (!is_day_date(fields.field[n])) {
+      error = "date \"" + std::string(fields.field[n]) + "\" (field " + std::to_string(n) +
+              ") is not YYDDD with a day of 001 to 366";
+      return false;
+    }
+  }
+  return true;
+}
+
+std::vector<CrossReferenceProblem> cross_reference_problems(const std::vector<CallLine>& lines) {
+  std::vector<CrossReferenceProblem> problems(lines.size(), CrossReferenceProblem::kNone);
+  // The first line of each call sign is the one the door finds.
+  std::unordered_map<std::string, std::size_t> first_line;
+  first_line.reserve(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) first_line.emplace(lines[i].call, i);
+  // state: 0 not yet seen, 1 on the chain being followed, 2 settled.
+  std::vector<unsigned char> state(lines.size(), 0);
+  std::vector<std::size_t> chain;
+  for (std::size_t start = 0; start < lines.size(); ++start) {
+    if (lines[start].target.empty() || state[start] != 0) continue;
+    if (lines[start].target == lines[start].call) {
+      problems[start] = CrossReferenceProblem::kSelf;
+      state[start] = 2;
+      continue;
+    }
+    chain.clear();
+    std::size_t at = start;
+    CrossReferenceProblem ending = CrossReferenceProblem::kNone;
+    for (;;) {
+      state[at] = 1;
+      chain.push_back(at);
+      auto next = first_line.find(lines[at].target);
+      if (next == first_line.end()) {
+        problems[at] = CrossReferenceProblem::kAbsentTarget;
+        break;
+      }
+      std::size_t n = next->second;
+      if (lines[n].target.empty()) break;  // a record ends the chain
+      if (state[n] == 1) {
+        ending = CrossReferenceProblem::kCycle;  // back to a line of this chain
+        break;
+      }
+      if (state[n] == 2) {
+        if (problems[n] == CrossReferenceProblem::kCycle ||
+            problems[n] == CrossReferenceProblem::kSelf) {
+          ending = CrossReferenceProblem::kCycle;  // leads into a cycle
+        }
+        break;
+      }
+      if (lines[n].target == lines[n].call) {
+        problems[n] = CrossReferenceProblem::kSelf;
+        state[n] = 2;
+        ending = CrossReferenceProblem::kCycle;
+        break;
+      }
+      at = n;
+    }
+    for (std::size_t n : chain) {
+      state[n] = 2;
+      if (ending == CrossReferenceProblem::kCycle) problems[n] = CrossReferenceProblem::kCycle;
+    }
+  }
+  return problems;
+}
+
+std::string cross_reference_problem_text(CrossReferenceProblem problem, const CallLine& line) {
+  std::string call = compact_call_sign(line.call.data());
+  std::string target = line.target.empty() ? "" : compact_call_sign(line.target.data());
+  switch (problem) {
+    case CrossReferenceProblem::kSelf:
+      return "cross-reference from " + call + " to itself";
+    case CrossReferenceProblem::kCycle:
+      return "cross-reference from " + call + " to " + target +
+             " leads round a cycle of cross-references";
+    case CrossReferenceProblem::kAbsentTarget:
+      return "warning: cross-reference from " + call + " to " + target +
+             ", which is not in the directory";
+    case CrossReferenceProblem::kNone:
+      break;
+  }
+  return "";
+}
+
+}  // namespace keldrun::tools::records

@@ -1,0 +1,57 @@
+// keldrun-admin rollback: makes the previous generation of a database directory live again,
+// in one step, under the directory's build lock.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "build/build_options.h"
+#include "cli/command_line.h"
+#include "commands.h"
+#include "platform/directory_generation.h"
+
+namespace keldrun::tools {
+namespace {
+
+constexpr const char* kDescription =
+    "Switches DIR back to the generation the last build replaced (DIR.keldrun-previous), in\n"
+    "one step; the generation it replaces becomes the previous one, so a second rollback\n"
+    "switches forward again. Exit status 75 when a build of DIR is running (--wait waits).";
+
+// The command line of rollback.
+struct RollbackOptions {
+  bool wait = false;
+  bool progress = false;
+  std::string dir;
+};
+
+void define_command_line(cli::CommandLine& line, RollbackOptions& options) {
+  line.flag("--wait", options.wait, "wait for a build of DIR to end instead of failing at once");
+  line.progress_switch(options.progress);
+  line.operand("DIR", options.dir, "the live database directory");
+}
+
+}  // namespace
+
+int rollback_command(int argc, char** argv) {
+  RollbackOptions options;
+  cli::CommandLine command_line("rollback", kDescription);
+  define_command_line(command_line, options);
+  if (int status = command_line.parse(argc, argv); status >= 0) return status;
+  while (options.dir.size() > 1 && options.dir.back() == '/') options.dir.pop_back();
+
+  std::string error;
+  platform::DirectoryLock lock;
+  platform::DirectoryLock::Result locked = lock.lock(options.dir, options.wait, error);
+  if (locked != platform::DirectoryLock::Result::kLocked) {
+    std::fprintf(stderr, "keldrun-admin rollback: %s\n", error.c_str());
+    return locked == platform::DirectoryLock::Result::kBusy ? build::kDirectoryBusyStatus : 1;
+  }
+  if (!platform::switch_to_previous(options.dir, error)) {
+    std::fprintf(stderr, "keldrun-admin rollback: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("%s: the previous generation is live again\n", options.dir.c_str());
+  return 0;
+}
+
+}  // namespace keldrun::tools
