@@ -25,7 +25,7 @@ enum class SearchStatus : uint8_t {
 
 struct SearchOutcome {
   SearchStatus status = SearchStatus::kDamaged;
-  Database database = Database::kCallsign;
+  format::Database database = format::Database::kCallsign;
   int32_t offset = 0;
   char line[LINE_READ_SIZE + 1] = {};
   char path[kReportedPathRoom] = {};

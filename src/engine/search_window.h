@@ -6,9 +6,10 @@
 
 #include <cstdint>
 
-#include "engine/index_search.h"
+#include "engine/database_lines.h"
+#include "engine/index_entries.h"
+#include "engine/search_key.h"
 #include "engine/search_outcome.h"
-#include "platform/file.h"
 #include "session/session_state.h"
 
 namespace keldrun {
@@ -16,7 +17,7 @@ namespace keldrun {
 struct SearchWindow {
   int32_t low = 0;
   int32_t high = 0;
-  int32_t probe = 0;
+  int32_t probe = 0;  // start of the line the next bisection step compares
   int32_t span = 0;
 };
 
@@ -28,83 +29,39 @@ int compare_zip_prefix(const char* zip_key, const char* line);
 int compare_zip_exact(const char* zip_key, const char* line);
 int16_t city_compare(const char* city_key, const char* line);
 
-// The key of one search: the database and what it is searched for. `text` is the
-// six-character CallsignKey, zip_key or city_key; the name database takes last_name (and,
-// for its index, first_name) from `names`.
-struct SearchKey {
-  Database database;
-  const char* text = nullptr;
-  const SessionState* names = nullptr;
-};
-
-constexpr SearchKey callsign_search_key(const char* callsign_key) {
-  return {Database::kCallsign, callsign_key, nullptr};
-}
-constexpr SearchKey name_search_key(const SessionState& state) {
-  return {Database::kName, nullptr, &state};
-}
-constexpr SearchKey zip_search_key(const char* zip_key) {
-  return {Database::kZip, zip_key, nullptr};
-}
-constexpr SearchKey city_search_key(const char* city_key) {
-  return {Database::kCity, city_key, nullptr};
-}
-
-// The whole search: opens the database, asks its index for a block, sets the window up,
-// bisects and scans, and closes the database on every outcome. Found: the offset and the
-// line of the first line equal to the key. Absent, end of file, damaged, or an index or
-// database that cannot be opened or read: see SearchStatus.
+// The door's whole search: opens the database in database_dir, searches its index for a
+// block, sets the window up, bisects and scans, and closes the database on every outcome.
 SearchOutcome search_database(const SearchKey& key);
 
-// The steps one at a time, on the database's open descriptor (search_database runs them in
-// this order). The index search for the key's database:
-IndexSearchResult search_index_for(const SearchKey& key);
-// The search outcome of an index search that chose no block (cannot open, cannot read).
-SearchOutcome index_failure_outcome(Database database, const IndexSearchResult& index);
+// The same search over lines and an index the caller holds (the checker's, in memory).
+SearchOutcome search_lines(const SearchKey& key, IndexEntries& index, DatabaseLines& lines);
 
-// Turns the chosen block into a window of whole lines, at most block_size bytes long, and
-// reads up to its first probe. False: the database is damaged.
-bool setup_window(platform::File& file, int32_t block_offset, uint16_t block_size,
+// The outcome of an index search that chose no block: cannot open, or cannot read.
+struct IndexSearchResult;
+SearchOutcome index_failure_outcome(format::Database database, const IndexSearchResult& index);
+
+// The steps after the index search, from the block it chose: set-up, bisection and scan.
+SearchOutcome search_from_block(const SearchKey& key, DatabaseLines& lines, int32_t block_offset,
+                                uint16_t block_size);
+
+// The steps one at a time. Turns the chosen block into a window of whole lines, at most
+// block_size bytes long, and finds its first probe. False: the database is damaged.
+bool setup_window(DatabaseLines& lines, int32_t block_offset, uint16_t block_size,
                   SearchWindow& window);
 
 // One bisection step: the window's high (lower) or low (higher) end moves to the probe, and
-// the next probe is read when the window is still 512 bytes or more. False: the database is
-// damaged (the step cannot shrink the window, or the probe line cannot be read).
-bool window_go_lower(SearchWindow& window, platform::File& file);
-bool window_go_higher(SearchWindow& window, platform::File& file);
+// the next probe is found when the window is still 512 bytes or more. False: the database
+// is damaged (the step cannot shrink the window, or no probe line begins after the midpoint).
+bool window_go_lower(SearchWindow& window, DatabaseLines& lines);
+bool window_go_higher(SearchWindow& window, DatabaseLines& lines);
 
 // Halves the window until it spans fewer than 512 bytes. False: the database is damaged.
-bool bisect_window(const SearchKey& key, SearchWindow& window);
+bool bisect_window(const SearchKey& key, DatabaseLines& lines, SearchWindow& window);
 
 // Reads forward from the window's low end to the first line that compares at or above the
-// key: found, absent or end of file; damaged for a line that cannot be read or bytes at
-// the end of the file that are no whole line. Leaves the descriptor open.
-SearchOutcome scan_first_match(const SearchKey& key, const SearchWindow& window);
-
-// ---------------------------------------------------------------------------------------
-// The door's earlier step functions, one set per database, which print the door's messages
-// themselves and end the run on a failure (see lookup/search_reports.h for the mapping they
-// use). They remain for the callers that still run the steps this way (the checker's door
-// searches, the build round-trip test); new code calls search_database.
-
-// The match action of the call-sign scan: called with the matching line.
-using CallsignMatchAction = void (*)(char* line);
-
-void setup_callsign_window(const char* key, SearchWindow& window);
-int bisect_callsign_window(const char* key, SearchWindow& window);
-int32_t scan_callsign_first_match(const char* key, SearchWindow& window,
-                                  CallsignMatchAction match_action);
-
-void setup_name_window(SessionState& state, SearchWindow& window);
-int bisect_name_window(SessionState& state, SearchWindow& window);
-int32_t scan_name_first_match(SessionState& state, SearchWindow& window);
-
-void setup_zip_window(const char* zip_key, SearchWindow& window);
-int bisect_zip_window(const char* zip_key, SearchWindow& window);
-int32_t scan_zip_first_match(const char* zip_key, SearchWindow& window);
-
-void setup_city_window(const char* city_key, SearchWindow& window);
-int bisect_city_window(const char* city_key, SearchWindow& window);
-int32_t scan_city_first_match(const char* city_key, SearchWindow& window);
+// key: found, absent or end of file; damaged for a line that cannot be read or bytes at the
+// end of the file that are no whole line.
+SearchOutcome scan_first_match(const SearchKey& key, DatabaseLines& lines,
+                               const SearchWindow& window);
 
 }  // namespace keldrun

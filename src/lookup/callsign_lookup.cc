@@ -105,7 +105,7 @@ void search_callsign(const char* key) {
   if (outcome.status == SearchStatus::kFound) {
     on_callsign_match(outcome.line);
   } else {
-    print_not_found_message(Database::kCallsign);  // also after the last line of the file
+    print_not_found_message(format::Database::kCallsign);  // also after the last line of the file
   }
 }
 

@@ -39,7 +39,7 @@ int16_t city_search(SessionState& state) {
   const SearchOutcome outcome = search_database(city_search_key(state.city_key));
   if (is_search_failure(outcome)) report_search_failure(outcome);
   if (outcome.status != SearchStatus::kFound) {
-    print_not_found_message(Database::kCity);
+    print_not_found_message(format::Database::kCity);
     return 0;
   }
   state.list_pos = outcome.offset;
@@ -47,7 +47,7 @@ int16_t city_search(SessionState& state) {
 }
 
 int16_t city_list_page(SessionState& state) {
-  return print_record_list_page(state, Database::kCity, has_listed_city, print_city_list_line);
+  return print_record_list_page(state, format::Database::kCity, has_listed_city, print_city_list_line);
 }
 
 }  // namespace keldrun

@@ -72,7 +72,7 @@ int skip_before_name(const SessionState& state, int32_t jump) {
 }
 
 int first_name_search(SessionState& state) {
-  open_database(Database::kName);
+  open_database(format::Database::kName);
   platform::File& file = name_fd;
   platform::file_seek(file, state.match_pos);
   for (int32_t jump : SKIP_STEPS) {
@@ -100,7 +100,7 @@ int first_name_search(SessionState& state) {
 }
 
 int first_name_list_page(SessionState& state) {
-  open_database(Database::kName);
+  open_database(format::Database::kName);
   platform::File& file = name_fd;
   const int16_t page_size = session().page_size;
   char line[LINE_READ_SIZE + 1];
@@ -167,7 +167,7 @@ void initial_search(SessionState& state) {
   // Every record shown in full ends with its white-pages line: one set of open files serves
   // them all.
   KeptWhitePagesFiles white_pages;
-  open_database(Database::kName);
+  open_database(format::Database::kName);
   platform::File& file = name_fd;
   platform::file_seek(file, state.match_pos);
   char line[LINE_READ_SIZE + 1];

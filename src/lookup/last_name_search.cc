@@ -23,7 +23,7 @@ int32_t last_name_search(SessionState& state) {
   // name sorts after every line.
   state.list_pos = outcome.offset;
   if (outcome.status == SearchStatus::kFound) return outcome.offset;
-  print_not_found_message(Database::kName);
+  print_not_found_message(format::Database::kName);
   return 0;
 }
 
@@ -73,7 +73,7 @@ int32_t next_last_name() {
 }
 
 int last_name_list_page(SessionState& state) {
-  open_database(Database::kName);
+  open_database(format::Database::kName);
   platform::File& file = name_fd;
   const int16_t page_size = session().page_size;
   char line[LINE_READ_SIZE + 1];

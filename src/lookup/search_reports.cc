@@ -7,16 +7,16 @@
 
 namespace keldrun {
 
-void print_not_found_message(Database database) {
+void print_not_found_message(format::Database database) {
   switch (database) {
-    case Database::kCallsign:
+    case format::Database::kCallsign:
       print_message(kMessageCallsignAbsent);
       return;
-    case Database::kName:
+    case format::Database::kName:
       print_message(kMessageLastNameAbsent);
       return;
-    case Database::kZip:
-    case Database::kCity:
+    case format::Database::kZip:
+    case format::Database::kCity:
       break;
   }
   print_message(kMessageNoRecordMatches);
@@ -39,7 +39,7 @@ bool is_search_failure(const SearchOutcome& outcome) {
 void report_search_failure(const SearchOutcome& outcome) {
   if (outcome.status == SearchStatus::kCannotOpen) report_open_failure(outcome.path);
   // The name index's read failure has always been reported without its path.
-  if (outcome.status == SearchStatus::kCannotRead && outcome.database != Database::kName) {
+  if (outcome.status == SearchStatus::kCannotRead && outcome.database != format::Database::kName) {
     report_read_failure_with_path(outcome.path);
   }
   report_read_failure();

@@ -8,7 +8,7 @@ namespace keldrun {
 
 // The not-found message of the database's look-up: message 30 (call sign), 32 (last name)
 // or 35 (ZIP, city). A key that sorts after the last line is as absent as any other.
-void print_not_found_message(Database database);
+void print_not_found_message(format::Database database);
 
 // Whether the outcome is one of the failures that end the run (damaged, cannot open, cannot
 // read).

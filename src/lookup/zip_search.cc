@@ -47,7 +47,7 @@ int16_t zip_search(SessionState& state) {
   const SearchOutcome outcome = search_database(zip_search_key(state.zip_key));
   if (is_search_failure(outcome)) report_search_failure(outcome);
   if (outcome.status != SearchStatus::kFound) {
-    print_not_found_message(Database::kZip);
+    print_not_found_message(format::Database::kZip);
     return 0;
   }
   state.list_pos = outcome.offset;
@@ -55,7 +55,7 @@ int16_t zip_search(SessionState& state) {
 }
 
 int16_t zip_list_page(SessionState& state) {
-  return print_record_list_page(state, Database::kZip, has_listed_zip, print_zip_list_line);
+  return print_record_list_page(state, format::Database::kZip, has_listed_zip, print_zip_list_line);
 }
 
 }  // namespace keldrun

@@ -166,7 +166,7 @@ TEST_F(IndexSearchTest, NameIndexComparesAllButTheLastByteOfAnEntry) {
 }
 
 TEST(IndexArithmetic, EntryOffsetAndRangeSteps) {
-  IndexHeader header;
+  format::IndexFileHeader header;
   header.entry_size = 6;
   EXPECT_EQ(index_entry_offset(header, 0), 14);
   EXPECT_EQ(index_entry_offset(header, 3), 32);
@@ -195,7 +195,7 @@ TEST(IndexArithmetic, EntryOffsetAndRangeSteps) {
 }
 
 // The door's report of an index search that chose no block, as the look-ups print it.
-void report_index_failure(Database database, const IndexSearchResult& result) {
+void report_index_failure(format::Database database, const IndexSearchResult& result) {
   report_search_failure(index_failure_outcome(database, result));
 }
 
@@ -203,7 +203,7 @@ TEST_F(IndexSearchTest, MissingIndexIsAnOpenFailure) {
   IndexSearchResult result = search_zip_index("12345");
   EXPECT_EQ(result.status, IndexSearchResult::kCannotOpen);
   EXPECT_EQ(std::string(result.path), dir_ + "/tarvo3x.dat");
-  EXPECT_EQ(fatal_output([&] { report_index_failure(Database::kZip, result); }),
+  EXPECT_EQ(fatal_output([&] { report_index_failure(format::Database::kZip, result); }),
             dir_ + "/tarvo3x.dat <29>\n<27>\n");
 }
 
@@ -232,20 +232,20 @@ TEST_F(IndexSearchTest, UnreadableEntriesEndTheRunWithTheInstancesWords) {
       write(name, c.bytes);
     }
     struct Search {
-      Database database;
+      format::Database database;
       IndexSearchResult result;
       const char* file;
     } searches[] = {
-        {Database::kCallsign, search_callsign_index("W 1AB "), "tarvo1x.dat"},
-        {Database::kName, search_name_index(SessionState{}), "tarvo2x.dat"},
-        {Database::kZip, search_zip_index("12345"), "tarvo3x.dat"},
-        {Database::kCity, search_city_index("CTNEWTON"), "tarvo4x.dat"},
+        {format::Database::kCallsign, search_callsign_index("W 1AB "), "tarvo1x.dat"},
+        {format::Database::kName, search_name_index(SessionState{}), "tarvo2x.dat"},
+        {format::Database::kZip, search_zip_index("12345"), "tarvo3x.dat"},
+        {format::Database::kCity, search_city_index("CTNEWTON"), "tarvo4x.dat"},
     };
     for (const Search& each : searches) {
       EXPECT_EQ(each.result.status, IndexSearchResult::kCannotRead) << each.file;
       EXPECT_EQ(std::string(each.result.path), dir_ + "/" + each.file);
       const std::string path_line =
-          each.database == Database::kName ? "" : dir_ + "/" + each.file + " \n";
+          each.database == format::Database::kName ? "" : dir_ + "/" + each.file + " \n";
       EXPECT_EQ(fatal_output([&] { report_index_failure(each.database, each.result); }),
                 "<36>\n" + path_line + "<27>\n")
           << each.file;

@@ -1,8 +1,6 @@
 // keldrun-admin check: verifies a database directory: the file rules and sort order of each
 // database, each index's header and entries (and that it belongs to its database), and that
 // the door's own search finds every line by its key.
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <map>
 #include <string>
@@ -16,6 +14,7 @@
 #include "cli/command_line.h"
 #include "cli/plural.h"
 #include "commands.h"
+#include "platform/directory_generation.h"
 #include "records/database_keys.h"
 
 namespace keldrun::tools {
@@ -56,8 +55,7 @@ int check_command(int argc, char** argv) {
   if (int status = command_line.parse(argc, argv); status >= 0) return status;
   std::string dir = options.dir;
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-  struct stat info;
-  if (stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+  if (platform::path_kind(dir) != platform::PathKind::kDirectory) {
     std::printf("%s: not a directory\n", dir.c_str());
     return 1;
   }
@@ -73,7 +71,7 @@ int check_command(int argc, char** argv) {
   build::Progress progress(options.progress);
   uint64_t lines_checked = 0;
   bool all_ok = true;
-  for (records::DatabaseId database : records::kAllDatabases) {
+  for (format::Database database : records::kAllDatabases) {
     std::string database_path = dir + "/" + records::database_file_name(database);
     std::string index_path = dir + "/" + records::index_file_name(database);
     check::ProblemList database_problems(database_path);
@@ -93,7 +91,7 @@ int check_command(int argc, char** argv) {
       bool order = check::check_sort_order(text, database_problems);
       found = counted("sort order", database_problems, index_problems, found);
       bool references = true;
-      if (database == records::DatabaseId::kCallsign) {
+      if (database == format::Database::kCallsign) {
         references = check::check_cross_references(text, database_problems);
         found = counted("cross-references", database_problems, index_problems, found);
       }
@@ -108,7 +106,7 @@ int check_command(int argc, char** argv) {
             progress.update(kProgressSteps / 10 + kProgressSteps * 9 / 10 * done / total);
           };
         }
-        ok = check::check_door_searches(dir, text, database_problems, searches_progress);
+        ok = check::check_door_searches(index_path, text, database_problems, searches_progress);
         found = counted("door searches", database_problems, index_problems, found);
       } else {
         searches_skipped = true;
