@@ -148,16 +148,16 @@ SearchOutcome search_from_block(const SearchKey& key, DatabaseLines& lines, int3
 SearchOutcome index_failure_outcome(format::Database database, const IndexSearchResult& index) {
   SearchOutcome outcome;
   outcome.database = database;
-  outcome.status = (index.status == IndexSearchResult::kCannotOpen
-                                              ? SearchStatus::kCannotOpen
-                                              : SearchStatus::kCannotRead);
+  outcome.status = (index.status == IndexSearchResult::kCannotOpen ? SearchStatus::kCannotOpen
+                                                                   : SearchStatus::kCannotRead);
   copy_cut(outcome.path, sizeof outcome.path, index.path);
   return outcome;
 }
 
 SearchOutcome search_lines(const SearchKey& key, IndexEntries& index, DatabaseLines& lines) {
   const IndexSearchResult block = probe_index(key, index);
-  if (block.status != IndexSearchResult::kBlockChosen) return index_failure_outcome(key.database, block);
+  if (block.status != IndexSearchResult::kBlockChosen)
+    return index_failure_outcome(key.database, block);
   return search_from_block(key, lines, block.block_offset, block.header.block_size);
 }
 

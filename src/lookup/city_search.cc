@@ -47,7 +47,8 @@ int16_t city_search(SessionState& state) {
 }
 
 int16_t city_list_page(SessionState& state) {
-  return print_record_list_page(state, format::Database::kCity, has_listed_city, print_city_list_line);
+  return print_record_list_page(state, format::Database::kCity, has_listed_city,
+                                print_city_list_line);
 }
 
 }  // namespace keldrun

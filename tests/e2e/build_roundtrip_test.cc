@@ -94,10 +94,11 @@ TEST(BuildRoundTrip, EveryLineIsFoundByItsKey) {
   EXPECT_EQ(checked.err, "");
 
   std::snprintf(session().database_dir, kPathRoom, "%s/", door.path("db").c_str());
-  const format::Database kDatabases[] = {format::Database::kCallsign, format::Database::kName, format::Database::kZip,
-                                 format::Database::kCity};
+  const format::Database kDatabases[] = {format::Database::kCallsign, format::Database::kName,
+                                         format::Database::kZip, format::Database::kCity};
   for (format::Database database : kDatabases) {
-    std::string text = door.read_file(std::string("db/") + format::database_format(database).text_file);
+    std::string text =
+        door.read_file(std::string("db/") + format::database_format(database).text_file);
     // Lines and their offsets; the first line is not a record.
     std::vector<std::pair<int32_t, std::string>> lines;
     for (size_t at = 0; at < text.size();) {

@@ -220,7 +220,8 @@ TEST_F(SearchTest, EveryKeyIsFoundAtItsFirstLine) {
           EXPECT_EQ(state.list_pos, text.starts[i]) << what;
         }
         EXPECT_EQ(capture.take(), "") << what;
-        for (format::Database d : {format::Database::kCallsign, format::Database::kName, format::Database::kZip, format::Database::kCity}) {
+        for (format::Database d : {format::Database::kCallsign, format::Database::kName,
+                                   format::Database::kZip, format::Database::kCity}) {
           EXPECT_FALSE(platform::file_is_open(database_file(d))) << what;
         }
       }
@@ -468,7 +469,8 @@ TEST_F(SearchTest, ProbeOnALineFeedIsTheNextLineStart) {
   EXPECT_EQ(window.high, high);
   EXPECT_EQ(window.probe, text.starts[10]);
   EXPECT_TRUE(bisect_window(callsign_search_key("W 0AK "), database_lines, window));
-  const SearchOutcome outcome = scan_first_match(callsign_search_key("W 0AK "), database_lines, window);
+  const SearchOutcome outcome =
+      scan_first_match(callsign_search_key("W 0AK "), database_lines, window);
   EXPECT_EQ(outcome.status, SearchStatus::kFound);
   EXPECT_EQ(outcome.offset, text.starts[10]);
   platform::file_close(callsign_fd);

@@ -15,7 +15,6 @@ namespace keldrun::tools::check {
 
 namespace {
 
-
 constexpr std::size_t kLineRoom = 256;  // a line, CR LF included, is shorter than this
 constexpr uint64_t kLargestDatabase = 0x7FFFFFFF;
 

@@ -21,8 +21,9 @@ constexpr std::size_t kZipRoom = 6;
 constexpr std::size_t kCityRoom = 40;
 constexpr std::size_t kLastNameCompared = 40;
 constexpr std::size_t kCityCompared = 38;
-// Searches between two reports of progress.
-constexpr std::size_t kSearchesPerReport = 4096;
+// The searches share at most this many threads, each with this many searches at least.
+constexpr std::size_t kMostThreads = 8;
+constexpr std::size_t kFewestSearchesAThread = 20000;
 
 // One search to make: the key of line `line` and the line the search must find.
 struct Search {
@@ -118,40 +119,80 @@ std::string what_it_came_to(const DatabaseText& text, const SearchOutcome& outco
   return "its index cannot be read";
 }
 
-}  // namespace
-
-bool check_door_searches(const std::string& index_path, const DatabaseText& text,
-                         ProblemList& problems, const SearchProgress& progress) {
-  std::vector<Search> searches = plan_searches(text);
-  if (searches.empty()) return true;
-  std::string index_bytes;
-  std::string error;
-  if (!platform::read_regular_file(index_path, index_bytes, error)) {
-    problems.add("the door's searches cannot read the index: " + error);
-    return false;
-  }
-  TextIndexEntries index(reinterpret_cast<const unsigned char*>(index_bytes.data()),
-                         index_bytes.size());
+// Makes searches[begin, end) and adds a problem for each that misses its line.
+void make_searches(const DatabaseText& text, const std::vector<Search>& searches, std::size_t begin,
+                   std::size_t end, IndexEntries& index, std::vector<Problem>& missed,
+                   std::atomic<std::size_t>& done, const std::atomic<bool>& cancelled) {
   TextLines lines(text.bytes.data(), text.bytes.size());
-  bool ok = true;
-  for (std::size_t s = 0; s < searches.size(); ++s) {
-    if (progress && s % kSearchesPerReport == 0) progress(s, searches.size());
+  for (std::size_t s = begin; s < end; ++s) {
+    if (cancelled.load(std::memory_order_relaxed)) return;
+    done.fetch_add(1, std::memory_order_relaxed);
     const Search& search = searches[s];
     const std::string key = key_of(text.database, text.line(search.line));
     const SearchOutcome outcome = door_search(text.database, key, index, lines);
     const uint32_t expected = text.line_starts[search.expected_line];
-    if (outcome.status == SearchStatus::kFound && static_cast<uint32_t>(outcome.offset) == expected) {
+    if (outcome.status == SearchStatus::kFound &&
+        static_cast<uint32_t>(outcome.offset) == expected) {
       continue;
     }
-    problems.add(search.line + 1, text.line_starts[search.line],
-                 "the door's search for \"" + key + "\" should find offset " +
-                     std::to_string(expected) + " (line " +
-                     std::to_string(search.expected_line + 1) + "); " +
-                     what_it_came_to(text, outcome));
-    ok = false;
+    missed.push_back({search.line + 1, text.line_starts[search.line],
+                      "the door's search for \"" + key + "\" should find offset " +
+                          std::to_string(expected) + " (line " +
+                          std::to_string(search.expected_line + 1) + "); " +
+                          what_it_came_to(text, outcome)});
   }
-  if (progress) progress(searches.size(), searches.size());
-  return ok;
+}
+
+}  // namespace
+
+DoorSearches::DoorSearches(std::string index_path, const DatabaseText& text)
+    : index_path_(std::move(index_path)), text_(text), found_(""), runner_([this] { run(); }) {}
+
+DoorSearches::~DoorSearches() {
+  cancel();
+  if (runner_.joinable()) runner_.join();
+}
+
+void DoorSearches::cancel() {
+  cancelled_.store(true, std::memory_order_relaxed);
+}
+
+void DoorSearches::run() {
+  const std::vector<Search> searches = plan_searches(text_);
+  std::string index_bytes;
+  std::string error;
+  if (!searches.empty() && !platform::read_regular_file(index_path_, index_bytes, error)) {
+    found_.add("the door's searches cannot read the index: " + error);
+    ended_.store(true, std::memory_order_release);
+    return;
+  }
+  total_.store(searches.size(), std::memory_order_relaxed);
+  TextIndexEntries index(reinterpret_cast<const unsigned char*>(index_bytes.data()),
+                         index_bytes.size());
+  // Contiguous shares, one a thread, so that each reads its own stretch of the database.
+  const std::size_t threads = std::clamp<std::size_t>(
+      std::min<std::size_t>(std::thread::hardware_concurrency(), kMostThreads), 1,
+      std::max<std::size_t>(1, searches.size() / kFewestSearchesAThread));
+  std::vector<std::vector<Problem>> missed(threads);
+  std::vector<std::thread> workers;
+  for (std::size_t t = 0; t < threads; ++t) {
+    const std::size_t begin = searches.size() * t / threads;
+    const std::size_t end = searches.size() * (t + 1) / threads;
+    workers.emplace_back([&, begin, end, t] {
+      make_searches(text_, searches, begin, end, index, missed[t], done_, cancelled_);
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  for (const std::vector<Problem>& share : missed) {
+    for (const Problem& problem : share) found_.add(problem.line, problem.offset, problem.message);
+  }
+  ended_.store(true, std::memory_order_release);
+}
+
+bool DoorSearches::finish(ProblemList& problems) {
+  if (runner_.joinable()) runner_.join();
+  problems.append(found_);
+  return found_.empty();
 }
 
 }  // namespace keldrun::tools::check

@@ -12,7 +12,6 @@ namespace keldrun::tools::check {
 
 namespace {
 
-
 std::string entry_text(const unsigned char* entry, std::size_t size) {
   std::string text = "\"";
   for (std::size_t i = 0; i < size; ++i) {
