@@ -1,5 +1,5 @@
 // The call-sign look-up: normalisation of the typed text, the search of the call-sign
-// database and the match action that shows the record or follows a cross-reference.
+// database, and the record shown or the cross-reference followed.
 #include "lookup/callsign_lookup.h"
 
 #include "display/record_display.h"
@@ -12,9 +12,6 @@
 namespace keldrun {
 namespace {
 
-// Cross-references followed so far by the look-up that the user started.
-int cross_references_followed = 0;
-
 bool is_letter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
@@ -23,32 +20,6 @@ bool is_digit(char c) {
 }
 char upper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-void lookup_callsign_step(const char* text);
-
-// What the look-up does with the line it found (the search has closed the call-sign
-// database): the record in full, or the look-up of the call sign it refers to.
-void on_callsign_match(const char* line) {
-  char target[7];
-  if (!cross_reference_target(line, target)) {
-    show_record(line);
-    return;
-  }
-  if (cross_references_followed >= CROSS_REFERENCE_LIMIT) {
-    print_message(kMessageCallsignAbsent);
-    return;
-  }
-  print_message(kMessageCrossReference);
-  cut_at_newline(target);
-  ++cross_references_followed;
-  lookup_callsign_step(target);
-}
-
-void lookup_callsign_step(const char* text) {
-  char key[7];
-  if (!normalise_callsign(text, key)) return;
-  search_callsign(key);
 }
 
 }  // namespace
@@ -99,19 +70,29 @@ bool cross_reference_target(const char* line, char target[7]) {
   return true;
 }
 
-void search_callsign(const char* key) {
-  const SearchOutcome outcome = search_database(callsign_search_key(key));
-  if (is_search_failure(outcome)) report_search_failure(outcome);
-  if (outcome.status == SearchStatus::kFound) {
-    on_callsign_match(outcome.line);
-  } else {
-    print_not_found_message(format::Database::kCallsign);  // also after the last line of the file
-  }
-}
-
 void lookup_callsign(const char* text) {
-  cross_references_followed = 0;
-  lookup_callsign_step(text);
+  char key[7];
+  if (!normalise_callsign(text, key)) return;
+  for (int followed = 0;; ++followed) {
+    const SearchOutcome outcome = search_database(callsign_search_key(key));
+    if (is_search_failure(outcome)) report_search_failure(outcome);
+    if (outcome.status != SearchStatus::kFound) {
+      print_not_found_message(format::Database::kCallsign);  // also after the file's last line
+      return;
+    }
+    char target[7];
+    if (!cross_reference_target(outcome.line, target)) {
+      show_record(outcome.line);
+      return;
+    }
+    if (followed >= CROSS_REFERENCE_LIMIT) {
+      print_message(kMessageCallsignAbsent);
+      return;
+    }
+    print_message(kMessageCrossReference);
+    cut_at_newline(target);
+    if (!normalise_callsign(target, key)) return;
+  }
 }
 
 }  // namespace keldrun

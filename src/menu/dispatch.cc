@@ -52,8 +52,8 @@ constexpr Cell kNotOffered{Action::kRefuseCommand};
 constexpr Cell kNotAZipCode{Action::kRefuseZipText};
 constexpr Cell kPage{Action::kNextPage};
 constexpr Cell kText{Action::kSearchText};
-constexpr Cell kLeaveWithStatus2 = leave(2);  // "B"
-constexpr Cell kLeaveWithStatus0 = leave(0);  // "M", and "F" in the main menu
+constexpr Cell kGoodbye = leave(2);         // "B"
+constexpr Cell kBackToTheBoard = leave(0);  // "M", and "F" in the main menu
 
 // Shorter names for the table's rows only.
 constexpr Cell kToMain = enter(MENU_MAIN);
@@ -66,44 +66,44 @@ constexpr Cell kToZip = enter(MENU_ZIP);
 // One row per state; MENU_INITIAL takes every line as text.
 constexpr Cell kCommandTable[kMenuStateCount][kColumns] = {
     /* MAIN */
-    {help(kMessageMainHelp), kLeaveWithStatus2, kLeaveWithStatus0, kLeaveWithStatus0, kToCallsign,
-     kToLastName, kToState, kToZip, kNotOffered, kNotOffered, kNotOffered},
+    {help(kMessageMainHelp), kGoodbye, kBackToTheBoard, kBackToTheBoard, kToCallsign, kToLastName,
+     kToState, kToZip, kNotOffered, kNotOffered, kNotOffered},
     /* CALLSIGN */
-    {help(kMessageCallsignHelp), kLeaveWithStatus2, kLeaveWithStatus0, kToMain, kNotOffered,
-     kToLastName, kToState, kToZip, kNotOffered, kNotOffered, kNotOffered},
+    {help(kMessageCallsignHelp), kGoodbye, kBackToTheBoard, kToMain, kNotOffered, kToLastName,
+     kToState, kToZip, kNotOffered, kNotOffered, kNotOffered},
     /* LAST_NAME */
-    {help(kMessageLastNameHelp), kLeaveWithStatus2, kLeaveWithStatus0, kToMain, kToCallsign,
-     kNotOffered, kToState, kToZip, kNotOffered, kText, kNotOffered},
+    {help(kMessageLastNameHelp), kGoodbye, kBackToTheBoard, kToMain, kToCallsign, kNotOffered,
+     kToState, kToZip, kNotOffered, kText, kNotOffered},
     /* LAST_NAME_MORE */
-    {help(kMessageLastNameMoreHelp), kLeaveWithStatus2, kLeaveWithStatus0, kToLastName, kToCallsign,
+    {help(kMessageLastNameMoreHelp), kGoodbye, kBackToTheBoard, kToLastName, kToCallsign,
      kToLastName, kToState, kToZip, kPage, kPage, kNotOffered},
     /* FIRST_NAME */
-    {help(kMessageFirstNameHelp), kLeaveWithStatus2, kLeaveWithStatus0,
+    {help(kMessageFirstNameHelp), kGoodbye, kBackToTheBoard,
      enter_without_last_name(MENU_LAST_NAME), enter_without_last_name(MENU_CALLSIGN),
      enter_without_last_name(MENU_LAST_NAME), enter_without_last_name(MENU_STATE), kToZip,
      kNotOffered, kText, kNotOffered},
     /* FIRST_NAME_MORE */
-    {help(kMessageFirstNameHelp), kLeaveWithStatus2, kLeaveWithStatus0,
+    {help(kMessageFirstNameHelp), kGoodbye, kBackToTheBoard,
      enter_without_first_name(MENU_FIRST_NAME), enter_without_last_name(MENU_CALLSIGN),
      enter_without_last_name(MENU_LAST_NAME), enter_without_last_name(MENU_STATE), kToZip, kPage,
      kPage, kNotOffered},
     /* INITIAL */
     {kText, kText, kText, kText, kText, kText, kText, kText, kText, kText, kText},
     /* STATE */
-    {help(kMessageStateHelp), kLeaveWithStatus2, kLeaveWithStatus0, kToMain, kToCallsign,
-     kToLastName, kNotOffered, kToZip, kNotOffered, kText, kNotOffered},
+    {help(kMessageStateHelp), kGoodbye, kBackToTheBoard, kToMain, kToCallsign, kToLastName,
+     kNotOffered, kToZip, kNotOffered, kText, kNotOffered},
     /* CITY */
-    {help(kMessageCityHelp), kLeaveWithStatus2, kLeaveWithStatus0, kToState, kToCallsign,
-     kToLastName, kToState, kToZip, kNotOffered, kText, kNotOffered},
+    {help(kMessageCityHelp), kGoodbye, kBackToTheBoard, kToState, kToCallsign, kToLastName,
+     kToState, kToZip, kNotOffered, kText, kNotOffered},
     /* CITY_MORE */
-    {help(kMessageCityMoreHelp), kLeaveWithStatus2, kLeaveWithStatus0, kToCity, kToCallsign,
-     kToLastName, kToState, kToZip, kPage, kPage, kNotOffered},
+    {help(kMessageCityMoreHelp), kGoodbye, kBackToTheBoard, kToCity, kToCallsign, kToLastName,
+     kToState, kToZip, kPage, kPage, kNotOffered},
     /* ZIP */
-    {help(kMessageZipHelp), kLeaveWithStatus2, kLeaveWithStatus0, kToMain, kToCallsign, kToLastName,
-     kToState, kNotOffered, kNotOffered, kNotAZipCode, kNotOffered},
+    {help(kMessageZipHelp), kGoodbye, kBackToTheBoard, kToMain, kToCallsign, kToLastName, kToState,
+     kNotOffered, kNotOffered, kNotAZipCode, kNotOffered},
     /* ZIP_MORE */
-    {help(kMessageZipMoreHelp), kLeaveWithStatus2, kLeaveWithStatus0, kToZip, kToCallsign,
-     kToLastName, kToState, kToZip, kPage, kPage, kNotOffered},
+    {help(kMessageZipMoreHelp), kGoodbye, kBackToTheBoard, kToZip, kToCallsign, kToLastName,
+     kToState, kToZip, kPage, kPage, kNotOffered},
 };
 
 Column column_of(const char* line) {
