@@ -8,6 +8,7 @@
 
 #include "engine/database_lines.h"
 #include "engine/index_entries.h"
+#include "engine/index_search.h"
 #include "engine/search_key.h"
 #include "engine/search_outcome.h"
 #include "session/session_state.h"
@@ -37,7 +38,6 @@ SearchOutcome search_database(const SearchKey& key);
 SearchOutcome search_lines(const SearchKey& key, IndexEntries& index, DatabaseLines& lines);
 
 // The outcome of an index search that chose no block: cannot open, or cannot read.
-struct IndexSearchResult;
 SearchOutcome index_failure_outcome(format::Database database, const IndexSearchResult& index);
 
 // The steps after the index search, from the block it chose: set-up, bisection and scan.
