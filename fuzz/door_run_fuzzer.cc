@@ -36,7 +36,6 @@ struct DoorEnded {
 void reset_process_state() {
   keldrun::close_databases_for_fuzzing();
   keldrun::close_catalogue_for_fuzzing();
-  keldrun::reset_index_search_for_fuzzing();
   keldrun::forget_listed_first_name();
   keldrun::reset_session_for_fuzzing();
 }

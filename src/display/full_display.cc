@@ -10,6 +10,7 @@
 #include "format/record_layout.h"
 #include "platform/process.h"
 #include "session/catalogue.h"
+#include "session/messages.h"
 
 namespace keldrun {
 
@@ -20,12 +21,6 @@ using namespace format;
 constexpr int kFieldMax = static_cast<int>(kDisplayFieldLength);
 constexpr int kFieldRoom = kFieldMax + 1;
 
-constexpr int16_t kLabelCallHistory = 19;
-constexpr int16_t kLabelLicensed = 13;
-constexpr int16_t kLabelLastAction = 14;
-constexpr int16_t kLabelExpires = 15;
-constexpr int16_t kLabelRemarks = 16;
-constexpr int16_t kLabelSource = 17;
 constexpr int kCallSignMax = static_cast<int>(kCallSignLength);
 constexpr int kClassFieldMax = 6;  // the class line shows at most six characters
 
@@ -36,7 +31,7 @@ const char* take_field(char (&field)[kFieldRoom], const char* line, int n, int m
   return field;
 }
 
-void print_optional_text(const char* line, int n, int16_t label) {
+void print_optional_text(const char* line, int n, Label label) {
   char field[kFieldRoom];
   if (take_field(field, line, n, kFieldMax)[0] == '\0') return;
   print_label(label);
@@ -45,7 +40,7 @@ void print_optional_text(const char* line, int n, int16_t label) {
 
 using YearExpansion = int16_t (*)(int16_t, int);
 
-void print_optional_date(const char* line, int n, int16_t label, YearExpansion expand,
+void print_optional_date(const char* line, int n, Label label, YearExpansion expand,
                          int current_year) {
   char field[kFieldRoom];
   if (take_field(field, line, n, kFieldMax)[0] == '\0') return;
@@ -56,7 +51,7 @@ void print_optional_date(const char* line, int n, int16_t label, YearExpansion e
     std::printf("%s\n", field);
     return;
   }
-  print_label(date.month);
+  print_label(month_label(date.month));
   std::printf("%d, %02d\n", date.day, expand(date.year, current_year));
 }
 

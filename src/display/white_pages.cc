@@ -8,14 +8,12 @@
 #include "platform/file.h"
 #include "session/bounded_text.h"
 #include "session/catalogue.h"
+#include "session/messages.h"
 #include "session/session_context.h"
 
 namespace keldrun {
 
 namespace {
-
-constexpr int16_t kMessageNoWhitePagesLine = 37;
-constexpr int16_t kLabelWhitePages = 18;
 
 constexpr int kKeyRoom = 8;  // at most 7 characters are taken from the call sign
 constexpr int kEntryKeyWidth = 7;

@@ -15,32 +15,18 @@ platform::File name_fd;
 platform::File zip_fd;
 platform::File city_fd;
 
-platform::File& database_file(Database database) {
+platform::File& database_file(format::Database database) {
   switch (database) {
-    case Database::kCallsign:
+    case format::Database::kCallsign:
       return callsign_fd;
-    case Database::kName:
+    case format::Database::kName:
       return name_fd;
-    case Database::kZip:
+    case format::Database::kZip:
       return zip_fd;
-    case Database::kCity:
+    case format::Database::kCity:
       break;
   }
   return city_fd;
-}
-
-const char* database_file_name(Database database) {
-  switch (database) {
-    case Database::kCallsign:
-      return "tarvo1.dat";
-    case Database::kName:
-      return "tarvo2.dat";
-    case Database::kZip:
-      return "tarvo3.dat";
-    case Database::kCity:
-      break;
-  }
-  return "tarvo4.dat";
 }
 
 void close_databases_for_fuzzing() {
@@ -51,20 +37,26 @@ void close_databases_for_fuzzing() {
   platform::release_held_directory();
 }
 
-void open_database(Database database) {
+bool try_open_database(format::Database database, char (&failed_path)[kPathRoom + 16]) {
   hold_database_generation();
-  const char* name = database_file_name(database);
+  const char* name = format::database_format(database).text_file;
   char path[kPathRoom];
   if (!join_to_room(path, sizeof path, session().database_dir, name)) {
     // A path longer than its room is never cut: it is reported whole, as a file that
     // cannot be opened.
-    char whole[kPathRoom + 16];
-    join_to_room(whole, sizeof whole, session().database_dir, name);
-    report_open_failure(whole);
+    join_to_room(failed_path, sizeof failed_path, session().database_dir, name);
+    return false;
   }
   if (!platform::file_open_read(database_file(database), path, platform::FileMode::kText)) {
-    report_open_failure(path);
+    copy_cut(failed_path, sizeof failed_path, path);
+    return false;
   }
+  return true;
+}
+
+void open_database(format::Database database) {
+  char path[kPathRoom + 16];
+  if (!try_open_database(database, path)) report_open_failure(path);
 }
 
 namespace {

@@ -1,111 +1,45 @@
-// The binary search over a sparse index, one scheme with four instances (call sign, name,
-// ZIP, city) that differ in key, compared length and the words of a read failure.
+// The index search over either source of entries, and the door's search of an index file.
 #include "engine/index_search.h"
 
 #include <cstddef>
 #include <cstring>
 
 #include "engine/database_generation.h"
+#include "format/database_table.h"
 #include "platform/file.h"
 #include "session/bounded_text.h"
-#include "session/failure.h"
 #include "session/session_context.h"
 
 namespace keldrun {
 
-IndexHeader index_header;
-
 namespace {
 
-constexpr int kIndexHeaderSize = 14;
-// Widest entry the door supports; the keys are at most 10 characters (name index).
-constexpr uint16_t kMaxEntrySize = 64;
+// Room of a key as the index compares it: at most the widest entry the door reads.
+constexpr size_t kIndexKeyRoom = format::kMaxIndexEntrySize + 1;
 
-// The name index stays open in a module-level file between its opening and the end of its
-// search; the other three indexes are kept by their search alone.
-platform::File name_index_file;
-
-struct IndexInstance {
-  const char* file_name;
-  bool compares_all_but_last_byte;  // name index: entry_size - 1 bytes are compared
-  bool path_in_read_failure;        // call-sign, ZIP, city: message 36 is followed by the path
-};
-
-constexpr IndexInstance kCallsignIndex{"tarvo1x.dat", false, true};
-constexpr IndexInstance kNameIndex{"tarvo2x.dat", true, false};
-constexpr IndexInstance kZipIndex{"tarvo3x.dat", false, true};
-constexpr IndexInstance kCityIndex{"tarvo4x.dat", false, true};
-
-[[noreturn]] void report_index_read_failure(const IndexInstance& instance, const char* path) {
-  if (instance.path_in_read_failure) report_read_failure_with_path(path);
-  report_read_failure();
-}
-
-uint16_t little_endian_16(const unsigned char* bytes) {
-  return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
-}
-
-// Builds the index path, opens the index, reads its header into index_header and sets the
-// range up for the first probe. Ends the run when the file cannot be opened or its entries
-// have a width the door cannot read.
-void open_index(const IndexInstance& instance, platform::File& file, char (&path)[kPathRoom],
-                IndexRange& range) {
-  hold_database_generation();
-  if (!join_to_room(path, sizeof path, session().database_dir, instance.file_name)) {
-    char whole[kPathRoom + 16];
-    join_to_room(whole, sizeof whole, session().database_dir, instance.file_name);
-    report_open_failure(whole);
-  }
-  if (!platform::file_open_read(file, path, platform::FileMode::kBinary)) {
-    report_open_failure(path);
-  }
-  // A header cut short leaves zeros, which the entry-width check below turns into a read
-  // failure, as the entries of such a file cannot be read anyway.
-  unsigned char header[kIndexHeaderSize] = {};
-  platform::file_read(file, header, sizeof header);
-  index_header.entry_size = little_endian_16(header + 2);
-  index_header.entry_count = static_cast<int16_t>(little_endian_16(header + 4));
-  index_header.block_size = little_endian_16(header + 10);
-  if (index_header.entry_size == 0 || index_header.entry_size > kMaxEntrySize) {
-    report_index_read_failure(instance, path);
-  }
-  range.low = 0;
-  range.high = index_header.entry_count;
-  range.probe = static_cast<int16_t>((range.high - range.low) / 2);
-}
-
-void open_name_index(char (&path)[kPathRoom], IndexRange& range) {
-  open_index(kNameIndex, name_index_file, path, range);
-}
-
-// Runs the probes of an opened index and returns the chosen block's offset. A key equal to
-// an entry goes below it, so the search ends at the last entry strictly below the key and
-// the block chosen holds the first record of the key even when its records span blocks.
-int32_t probe_index(const IndexInstance& instance, platform::File& file, const char* path,
-                    IndexRange& range, const char* key) {
-  size_t entry_size = index_header.entry_size;
-  size_t compared = instance.compares_all_but_last_byte ? entry_size - 1 : entry_size;
-  char entry[kMaxEntrySize + 1];
-  for (;;) {
-    if (range.probe < 0 || !platform::file_seek(file, index_entry_offset(range.probe)) ||
-        platform::file_read(file, entry, entry_size) != static_cast<long>(entry_size)) {
-      report_index_read_failure(instance, path);
+// The key as the index compares it, NUL-terminated: the call sign's digit and suffix field
+// (positions 2 to 5; the prefix field is not in the index); nine characters of the last
+// name, blank-padded, then the first name's first character; the ZIP or city key as it is.
+void index_key_of(const SearchKey& key, char (&out)[kIndexKeyRoom]) {
+  std::memset(out, 0, sizeof out);
+  switch (key.database) {
+    case format::Database::kCallsign: {
+      const size_t length = std::strlen(key.text);
+      for (size_t i = 2; i < 6 && i < length; ++i) out[i - 2] = key.text[i];
+      return;
     }
-    entry[entry_size] = '\0';
-    int order = std::strncmp(key, entry, compared);
-    bool more = order > 0 ? range_go_higher(range) : range_go_lower(range);
-    if (!more) break;
+    case format::Database::kName: {
+      size_t i = 0;
+      for (; i < 9 && key.names->last_name[i] != '\0'; ++i) out[i] = key.names->last_name[i];
+      for (; i < 9; ++i) out[i] = ' ';
+      out[9] = key.names->first_name[0];
+      return;
+    }
+    case format::Database::kZip:
+    case format::Database::kCity:
+      break;
   }
-  platform::file_close(file);
-  return static_cast<int32_t>(range.low) * static_cast<int32_t>(index_header.block_size);
-}
-
-int32_t search_index(const IndexInstance& instance, const char* key) {
-  platform::File file;
-  char path[kPathRoom];
-  IndexRange range;
-  open_index(instance, file, path, range);
-  return probe_index(instance, file, path, range, key);
+  copy_cut(out, sizeof out, key.text);
 }
 
 // One range step after the bound has been moved: false when at most one entry remains.
@@ -116,11 +50,14 @@ bool next_probe(IndexRange& range) {
   return true;
 }
 
-}  // namespace
-
-int32_t index_entry_offset(int16_t n) {
-  return kIndexHeaderSize + static_cast<int32_t>(n) * static_cast<int32_t>(index_header.entry_size);
+IndexSearchResult cannot_read(const format::IndexFileHeader& header) {
+  IndexSearchResult result;
+  result.status = IndexSearchResult::kCannotRead;
+  result.header = header;
+  return result;
 }
+
+}  // namespace
 
 bool range_go_lower(IndexRange& range) {
   range.high = range.probe;
@@ -132,38 +69,74 @@ bool range_go_higher(IndexRange& range) {
   return next_probe(range);
 }
 
-int32_t search_callsign_index(const char* callsign_key) {
-  // Digit and suffix field: positions 2 to 5; the prefix field is not in the index.
-  char key[5] = {};
-  size_t length = std::strlen(callsign_key);
-  for (size_t i = 2; i < 6 && i < length; ++i) key[i - 2] = callsign_key[i];
-  return search_index(kCallsignIndex, key);
-}
-
-int32_t search_name_index(const SessionState& state) {
-  // Nine characters of the last name, blank-padded, then the first name's first character.
-  char key[11] = {};
-  size_t i = 0;
-  for (; i < 9 && state.last_name[i] != '\0'; ++i) key[i] = state.last_name[i];
-  for (; i < 9; ++i) key[i] = ' ';
-  key[9] = state.first_name[0];
-  char path[kPathRoom];
+IndexSearchResult probe_index(const SearchKey& key, IndexEntries& entries) {
+  const format::IndexFileHeader& header = entries.header();
+  // A header cut short reads as zeros, which this check turns into a read failure, as the
+  // entries of such a file cannot be read anyway.
+  if (header.entry_size == 0 || header.entry_size > format::kMaxIndexEntrySize) {
+    return cannot_read(header);
+  }
+  // The name index's last byte is never compared; the other indexes compare whole entries.
+  const format::DatabaseFormat& layout = format::database_format(key.database);
+  const size_t uncompared = layout.index_entry_size - layout.index_compared;
+  const size_t compared = header.entry_size - uncompared;
+  char index_key[kIndexKeyRoom];
+  index_key_of(key, index_key);
   IndexRange range;
-  open_name_index(path, range);
-  return probe_index(kNameIndex, name_index_file, path, range, key);
+  range.high = header.entry_count;
+  range.probe = static_cast<int16_t>((range.high - range.low) / 2);
+  char entry[format::kMaxIndexEntrySize + 1];
+  for (;;) {
+    if (!entries.read_entry(range.probe, entry)) return cannot_read(header);
+    entry[header.entry_size] = '\0';
+    const int order = std::strncmp(index_key, entry, compared);
+    if (!(order > 0 ? range_go_higher(range) : range_go_lower(range))) break;
+  }
+  IndexSearchResult result;
+  result.status = IndexSearchResult::kBlockChosen;
+  result.block_offset = static_cast<int32_t>(range.low) * static_cast<int32_t>(header.block_size);
+  result.header = header;
+  return result;
 }
 
-int32_t search_zip_index(const char* zip_key) {
-  return search_index(kZipIndex, zip_key);
+IndexSearchResult search_index_file(const SearchKey& key) {
+  hold_database_generation();
+  const char* name = format::database_format(key.database).index_file;
+  IndexSearchResult result;
+  char path[kPathRoom];
+  if (!join_to_room(path, sizeof path, session().database_dir, name)) {
+    // A path longer than its room is never cut: it is reported whole.
+    join_to_room(result.path, sizeof result.path, session().database_dir, name);
+    return result;
+  }
+  platform::File file;
+  if (!platform::file_open_read(file, path, platform::FileMode::kBinary)) {
+    copy_cut(result.path, sizeof result.path, path);
+    return result;
+  }
+  FileIndexEntries entries(file);
+  result = probe_index(key, entries);
+  platform::file_close(file);
+  if (result.status == IndexSearchResult::kCannotRead) {
+    copy_cut(result.path, sizeof result.path, path);
+  }
+  return result;
 }
 
-int32_t search_city_index(const char* city_key) {
-  return search_index(kCityIndex, city_key);
+IndexSearchResult search_callsign_index(const char* callsign_key) {
+  return search_index_file(callsign_search_key(callsign_key));
 }
 
-void reset_index_search_for_fuzzing() {
-  platform::file_close(name_index_file);
-  index_header = IndexHeader{};
+IndexSearchResult search_name_index(const SessionState& state) {
+  return search_index_file(name_search_key(state));
+}
+
+IndexSearchResult search_zip_index(const char* zip_key) {
+  return search_index_file(zip_search_key(zip_key));
+}
+
+IndexSearchResult search_city_index(const char* city_key) {
+  return search_index_file(city_search_key(city_key));
 }
 
 }  // namespace keldrun

@@ -1,21 +1,16 @@
-// The sparse binary indexes ("tarvo1x.dat" to "tarvo4x.dat"): a binary search over one key
-// entry per block narrows a search key to the offset of one block of its database.
+// The binary search over a sparse index ("tarvo1x.dat" to "tarvo4x.dat"): one key entry per
+// block of the database narrows a search key to the offset of one block. One scheme for the
+// four databases, which differ in key and compared length (format/database_table.h). Each
+// search owns its index and the header it read, and reports what it came to in its result.
 #pragma once
 
 #include <cstdint>
 
-#include "session/session_state.h"
+#include "engine/index_entries.h"
+#include "engine/search_key.h"
+#include "engine/search_outcome.h"
 
 namespace keldrun {
-
-struct IndexHeader {
-  uint16_t entry_size = 0;
-  int16_t entry_count = 0;
-  uint16_t block_size = 0;
-};
-
-// Header of the index searched last (block_size is taken from it by the window set-up).
-extern IndexHeader index_header;
 
 struct IndexRange {
   int16_t low = 0;
@@ -23,19 +18,37 @@ struct IndexRange {
   int16_t probe = 0;
 };
 
-// For the in-process fuzz targets only: closes the name-index file and clears index_header,
-// as at the start of a process.
-void reset_index_search_for_fuzzing();
+// What one index search came to.
+struct IndexSearchResult {
+  enum Status : uint8_t {
+    kBlockChosen,  // block_offset: where the window set-up begins
+    kCannotOpen,   // path: the index file (or the whole path that does not fit its room)
+    kCannotRead,   // path: the index, whose header or entries cannot be read
+  } status = kCannotOpen;
+  int32_t block_offset = 0;
+  format::IndexFileHeader header;  // as read; the window set-up takes block_size from it
+  char path[kReportedPathRoom] = {};
+};
 
-int32_t index_entry_offset(int16_t n);
+// One range step, the high (lower) or low (higher) end moved to the probe: false when at
+// most one entry remains.
 bool range_go_lower(IndexRange& range);
 bool range_go_higher(IndexRange& range);
 
-// Each returns the byte offset of the block in which to begin, and ends the run with its
-// report when the index cannot be opened or read.
-int32_t search_callsign_index(const char* callsign_key);  // the six-character CallsignKey
-int32_t search_name_index(const SessionState& state);     // last_name and first_name
-int32_t search_zip_index(const char* zip_key);
-int32_t search_city_index(const char* city_key);
+// Probes the entries for the key. A key equal to an entry goes below it, so the search ends
+// at the last entry strictly below the key and the block chosen holds the first record of
+// the key even when its records span blocks. kCannotRead (path left empty) for entries of a
+// width the door cannot read or an entry that cannot be read.
+IndexSearchResult probe_index(const SearchKey& key, IndexEntries& entries);
+
+// The door's index search: opens the key's index in database_dir, probes it and closes it on
+// every outcome.
+IndexSearchResult search_index_file(const SearchKey& key);
+
+// search_index_file for each database's key.
+IndexSearchResult search_callsign_index(const char* callsign_key);  // the six-character key
+IndexSearchResult search_name_index(const SessionState& state);     // last_name, first_name
+IndexSearchResult search_zip_index(const char* zip_key);
+IndexSearchResult search_city_index(const char* city_key);
 
 }  // namespace keldrun

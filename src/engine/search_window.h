@@ -1,11 +1,16 @@
 // Window bisection and first-match scan over one database: the window set-up from the index
 // block, the halving over byte offsets, and the forward scan to the first equal line. One
-// set of entry points per database; each comparator returns < 0 when the key sorts first.
+// scheme for the four databases; each comparator returns < 0 when the key sorts first.
+// Every step reports what it came to; nothing here prints or ends the process.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/file.h"
+#include "engine/database_lines.h"
+#include "engine/index_entries.h"
+#include "engine/index_search.h"
+#include "engine/search_key.h"
+#include "engine/search_outcome.h"
 #include "session/session_state.h"
 
 namespace keldrun {
@@ -13,7 +18,7 @@ namespace keldrun {
 struct SearchWindow {
   int32_t low = 0;
   int32_t high = 0;
-  int32_t probe = 0;
+  int32_t probe = 0;  // start of the line the next bisection step compares
   int32_t span = 0;
 };
 
@@ -25,41 +30,38 @@ int compare_zip_prefix(const char* zip_key, const char* line);
 int compare_zip_exact(const char* zip_key, const char* line);
 int16_t city_compare(const char* city_key, const char* line);
 
-// One bisection step on an open database: the window's high (lower) or low (higher) end
-// moves to the probe, and the next probe is read when the window is still 512 bytes or
-// more. A step that cannot shrink the window, or a probe line that cannot be read, means a
-// damaged database: message 36, message 27, status 0.
-void window_go_lower(SearchWindow& window, platform::File& file);
-void window_go_higher(SearchWindow& window, platform::File& file);
+// The door's whole search: opens the database in database_dir, searches its index for a
+// block, sets the window up, bisects and scans, and closes the database on every outcome.
+SearchOutcome search_database(const SearchKey& key);
 
-// Each bisection returns 1: a probe line that cannot be read means a damaged database, which
-// it reports itself (message 36, message 27, status 0). Each scan reports the same for a line
-// it cannot read or bytes at the end of the file that are no whole line; a key that sorts
-// after the last line gets the instance's not-found message, as any absent key does.
+// The same search over lines and an index the caller holds (the checker's, in memory).
+SearchOutcome search_lines(const SearchKey& key, IndexEntries& index, DatabaseLines& lines);
 
-// The match action of the call-sign scan: called with the matching line; it closes the
-// call-sign database itself.
-using CallsignMatchAction = void (*)(char* line);
+// The outcome of an index search that chose no block: cannot open, or cannot read.
+SearchOutcome index_failure_outcome(format::Database database, const IndexSearchResult& index);
 
-// Call-sign database (callsign_fd must be open).
-void setup_callsign_window(const char* key, SearchWindow& window);
-int bisect_callsign_window(const char* key, SearchWindow& window);
-int32_t scan_callsign_first_match(const char* key, SearchWindow& window,
-                                  CallsignMatchAction match_action);
+// The steps after the index search, from the block it chose: set-up, bisection and scan.
+SearchOutcome search_from_block(const SearchKey& key, DatabaseLines& lines, int32_t block_offset,
+                                uint16_t block_size);
 
-// Name database (name_fd open); the scan sets state.list_pos as described for it.
-void setup_name_window(SessionState& state, SearchWindow& window);
-int bisect_name_window(SessionState& state, SearchWindow& window);
-int32_t scan_name_first_match(SessionState& state, SearchWindow& window);
+// The steps one at a time. Turns the chosen block into a window of whole lines, at most
+// block_size bytes long, and finds its first probe. False: the database is damaged.
+bool setup_window(DatabaseLines& lines, int32_t block_offset, uint16_t block_size,
+                  SearchWindow& window);
 
-// ZIP database (zip_fd open).
-void setup_zip_window(const char* zip_key, SearchWindow& window);
-int bisect_zip_window(const char* zip_key, SearchWindow& window);
-int32_t scan_zip_first_match(const char* zip_key, SearchWindow& window);
+// One bisection step: the window's high (lower) or low (higher) end moves to the probe, and
+// the next probe is found when the window is still 512 bytes or more. False: the database
+// is damaged (the step cannot shrink the window, or no probe line begins after the midpoint).
+bool window_go_lower(SearchWindow& window, DatabaseLines& lines);
+bool window_go_higher(SearchWindow& window, DatabaseLines& lines);
 
-// City database (city_fd open).
-void setup_city_window(const char* city_key, SearchWindow& window);
-int bisect_city_window(const char* city_key, SearchWindow& window);
-int32_t scan_city_first_match(const char* city_key, SearchWindow& window);
+// Halves the window until it spans fewer than 512 bytes. False: the database is damaged.
+bool bisect_window(const SearchKey& key, DatabaseLines& lines, SearchWindow& window);
+
+// Reads forward from the window's low end to the first line that compares at or above the
+// key: found, absent or end of file; damaged for a line that cannot be read or bytes at the
+// end of the file that are no whole line.
+SearchOutcome scan_first_match(const SearchKey& key, DatabaseLines& lines,
+                               const SearchWindow& window);
 
 }  // namespace keldrun

@@ -1,17 +1,16 @@
 // The call-sign look-up: normalisation of the typed text, the search of the call-sign
-// database and the match action that shows the record or follows a cross-reference.
+// database, and the record shown or the cross-reference followed.
 #include "lookup/callsign_lookup.h"
 
 #include "display/record_display.h"
 #include "engine/database.h"
 #include "engine/search_window.h"
+#include "lookup/search_reports.h"
 #include "session/catalogue.h"
+#include "session/messages.h"
 
 namespace keldrun {
 namespace {
-
-// Cross-references followed so far by the look-up that the user started.
-int cross_references_followed = 0;
 
 bool is_letter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -21,35 +20,6 @@ bool is_digit(char c) {
 }
 char upper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-void lookup_callsign_step(const char* text);
-
-// The call-sign scan's match action: it closes the call-sign database itself, before a
-// cross-reference's own look-up opens it again.
-void on_callsign_match(char* line) {
-  char target[7];
-  if (cross_reference_target(line, target)) {
-    if (cross_references_followed >= CROSS_REFERENCE_LIMIT) {
-      print_message(30);
-      platform::file_close(callsign_fd);
-      return;
-    }
-    print_message(31);
-    platform::file_close(callsign_fd);
-    cut_at_newline(target);
-    ++cross_references_followed;
-    lookup_callsign_step(target);
-    return;
-  }
-  show_record(line);
-  platform::file_close(callsign_fd);
-}
-
-void lookup_callsign_step(const char* text) {
-  char key[7];
-  if (!normalise_callsign(text, key)) return;
-  search_callsign(key);
 }
 
 }  // namespace
@@ -100,20 +70,29 @@ bool cross_reference_target(const char* line, char target[7]) {
   return true;
 }
 
-void search_callsign(const char* key) {
-  open_database(Database::kCallsign);
-  SearchWindow window;
-  setup_callsign_window(key, window);
-  if (bisect_callsign_window(key, window) == 0) {
-    platform::file_close(callsign_fd);  // the search gave up; nothing is printed
-    return;
-  }
-  scan_callsign_first_match(key, window, on_callsign_match);
-}
-
 void lookup_callsign(const char* text) {
-  cross_references_followed = 0;
-  lookup_callsign_step(text);
+  char key[7];
+  if (!normalise_callsign(text, key)) return;
+  for (int followed = 0;; ++followed) {
+    const SearchOutcome outcome = search_database(callsign_search_key(key));
+    if (is_search_failure(outcome)) report_search_failure(outcome);
+    if (outcome.status != SearchStatus::kFound) {
+      print_not_found_message(format::Database::kCallsign);  // also after the file's last line
+      return;
+    }
+    char target[7];
+    if (!cross_reference_target(outcome.line, target)) {
+      show_record(outcome.line);
+      return;
+    }
+    if (followed >= CROSS_REFERENCE_LIMIT) {
+      print_message(kMessageCallsignAbsent);
+      return;
+    }
+    print_message(kMessageCrossReference);
+    cut_at_newline(target);
+    if (!normalise_callsign(target, key)) return;
+  }
 }
 
 }  // namespace keldrun

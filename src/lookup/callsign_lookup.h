@@ -17,10 +17,10 @@ bool normalise_callsign(const char* text, char key[7]);
 // line is a cross-reference (":" at position 7, the referenced call sign from position 9).
 bool cross_reference_target(const char* line, char target[7]);
 
-// Opens the call-sign database and runs the window set-up, the bisection and the scan.
-void search_callsign(const char* key);
-
-// Normalises `text` and, when it is a call sign, looks it up and prints the outcome.
+// Normalises `text` and, when it is a call sign, searches the call-sign database for it and
+// shows the outcome: the record in full, or message 30 (kMessageCallsignAbsent). A
+// cross-reference is followed, after message 31, by the same look-up of the call sign it
+// names, at most CROSS_REFERENCE_LIMIT times. A failed search ends the run with its report.
 void lookup_callsign(const char* text);
 
 }  // namespace keldrun

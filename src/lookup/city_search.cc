@@ -7,6 +7,7 @@
 #include "engine/database.h"
 #include "engine/search_window.h"
 #include "lookup/record_list_page.h"
+#include "lookup/search_reports.h"
 #include "session/bounded_text.h"
 #include "session/failure.h"
 #include "session/session_context.h"
@@ -35,21 +36,19 @@ void form_city_key(SessionState& state, const char* line) {
 }
 
 int16_t city_search(SessionState& state) {
-  open_database(Database::kCity);
-  SearchWindow window;
-  setup_city_window(state.city_key, window);
-  if (bisect_city_window(state.city_key, window) == 0) {
-    platform::file_close(city_fd);  // the search gave up; nothing is printed
+  const SearchOutcome outcome = search_database(city_search_key(state.city_key));
+  if (is_search_failure(outcome)) report_search_failure(outcome);
+  if (outcome.status != SearchStatus::kFound) {
+    print_not_found_message(format::Database::kCity);
     return 0;
   }
-  const int32_t found = scan_city_first_match(state.city_key, window);
-  if (found == 0) return 0;
-  state.list_pos = found;
+  state.list_pos = outcome.offset;
   return city_list_page(state) != 0 ? 1 : 0;
 }
 
 int16_t city_list_page(SessionState& state) {
-  return print_record_list_page(state, Database::kCity, has_listed_city, print_city_list_line);
+  return print_record_list_page(state, format::Database::kCity, has_listed_city,
+                                print_city_list_line);
 }
 
 }  // namespace keldrun

@@ -12,6 +12,7 @@
 #include "lookup/skip_steps.h"
 #include "session/catalogue.h"
 #include "session/failure.h"
+#include "session/messages.h"
 #include "session/session_context.h"
 
 namespace keldrun {
@@ -71,7 +72,7 @@ int skip_before_name(const SessionState& state, int32_t jump) {
 }
 
 int first_name_search(SessionState& state) {
-  open_database(Database::kName);
+  open_database(format::Database::kName);
   platform::File& file = name_fd;
   platform::file_seek(file, state.match_pos);
   for (int32_t jump : SKIP_STEPS) {
@@ -93,13 +94,13 @@ int first_name_search(SessionState& state) {
     }
     line_start = next;
   }
-  print_message(33);
+  print_message(kMessageFirstNameAbsent);
   platform::file_close(file);
   return 0;
 }
 
 int first_name_list_page(SessionState& state) {
-  open_database(Database::kName);
+  open_database(format::Database::kName);
   platform::File& file = name_fd;
   const int16_t page_size = session().page_size;
   char line[LINE_READ_SIZE + 1];
@@ -166,7 +167,7 @@ void initial_search(SessionState& state) {
   // Every record shown in full ends with its white-pages line: one set of open files serves
   // them all.
   KeptWhitePagesFiles white_pages;
-  open_database(Database::kName);
+  open_database(format::Database::kName);
   platform::File& file = name_fd;
   platform::file_seek(file, state.match_pos);
   char line[LINE_READ_SIZE + 1];
@@ -174,7 +175,7 @@ void initial_search(SessionState& state) {
 
   for (;;) {
     if (read_line_or_fail(line, file) < 0) {
-      if (shown == 0) print_message(35);
+      if (shown == 0) print_message(kMessageNoRecordMatches);
       platform::file_close(file);
       return;
     }
@@ -192,7 +193,7 @@ void initial_search(SessionState& state) {
     break;  // the wanted records are passed
   }
   if (shown == 0) {
-    print_message(35);
+    print_message(kMessageNoRecordMatches);
     name_group_list(state);
   }
   platform::file_close(file);

@@ -8,6 +8,7 @@
 #include "engine/database.h"
 #include "engine/search_window.h"
 #include "lookup/name_fields.h"
+#include "lookup/search_reports.h"
 #include "lookup/skip_steps.h"
 #include "session/failure.h"
 #include "session/session_context.h"
@@ -15,14 +16,15 @@
 namespace keldrun {
 
 int32_t last_name_search(SessionState& state) {
-  open_database(Database::kName);
-  SearchWindow window;
-  setup_name_window(state, window);
-  if (bisect_name_window(state, window) == 0) {
-    platform::file_close(name_fd);  // the search gave up; nothing is printed
-    return 0;
-  }
-  return scan_name_first_match(state, window);
+  const SearchOutcome outcome = search_database(name_search_key(state));
+  if (is_search_failure(outcome)) report_search_failure(outcome);
+  // The list of last names begins where the search stopped: at the match, at the last name
+  // before the typed one, or at the end of the file (an empty first page) when the typed
+  // name sorts after every line.
+  state.list_pos = outcome.offset;
+  if (outcome.status == SearchStatus::kFound) return outcome.offset;
+  print_not_found_message(format::Database::kName);
+  return 0;
 }
 
 int skip_same_last_name(int32_t jump) {
@@ -71,7 +73,7 @@ int32_t next_last_name() {
 }
 
 int last_name_list_page(SessionState& state) {
-  open_database(Database::kName);
+  open_database(format::Database::kName);
   platform::File& file = name_fd;
   const int16_t page_size = session().page_size;
   char line[LINE_READ_SIZE + 1];

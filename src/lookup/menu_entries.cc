@@ -1,5 +1,5 @@
 // The look-ups' menu entries: each takes the upper-cased line or page request from the menu,
-// fills the SessionState fields it owns, runs its look-up and enters the next state.
+// fills the SessionState fields it owns, runs its look-up and returns the state to enter.
 #include "lookup/menu_entries.h"
 
 #include "lookup/callsign_lookup.h"
@@ -8,53 +8,52 @@
 #include "lookup/last_name_search.h"
 #include "lookup/stored_texts.h"
 #include "lookup/zip_search.h"
-#include "menu/menu.h"
 #include "session/bounded_text.h"
 
 namespace keldrun {
 
-void callsign_text_entry(SessionState& state, const char* line) {
+MenuStep callsign_text_entry(SessionState&, const char* line) {
   lookup_callsign(line);
-  enter_state(state, MENU_CALLSIGN);
+  return enter_step(MENU_CALLSIGN);
 }
 
-void last_name_text_entry(SessionState& state, const char* line) {
+MenuStep last_name_text_entry(SessionState& state, const char* line) {
   terminate_stored_texts(state);
   copy_cut(state.last_name, sizeof state.last_name, line);
   state.last_name[20] = '\0';
   state.first_name[0] = '\0';
   state.initial[0] = '\0';
   state.match_pos = last_name_search(state);
-  if (state.match_pos != 0) enter_state(state, MENU_FIRST_NAME);
+  if (state.match_pos != 0) return enter_step(MENU_FIRST_NAME);
   const int more = last_name_list_page(state);
   state.last_name[0] = '\0';
-  enter_state(state, more == 1 ? MENU_LAST_NAME_MORE : MENU_LAST_NAME);
+  return enter_step(more == 1 ? MENU_LAST_NAME_MORE : MENU_LAST_NAME);
 }
 
-void last_name_page_entry(SessionState& state) {
+MenuStep last_name_page_entry(SessionState& state) {
   terminate_stored_texts(state);
   const int more = last_name_list_page(state);
   state.last_name[0] = '\0';
-  enter_state(state, more == 1 ? MENU_LAST_NAME_MORE : MENU_LAST_NAME);
+  return enter_step(more == 1 ? MENU_LAST_NAME_MORE : MENU_LAST_NAME);
 }
 
-void first_name_text_entry(SessionState& state, const char* line) {
+MenuStep first_name_text_entry(SessionState& state, const char* line) {
   terminate_stored_texts(state);
   copy_cut(state.first_name, sizeof state.first_name, line);
   state.first_name[11] = '\0';
-  if (first_name_search(state) == 1) enter_state(state, MENU_INITIAL);
+  if (first_name_search(state) == 1) return enter_step(MENU_INITIAL);
   const int more = first_name_list_page(state);
   state.first_name[0] = '\0';
-  enter_state(state, more == 1 ? MENU_FIRST_NAME_MORE : MENU_FIRST_NAME);
+  return enter_step(more == 1 ? MENU_FIRST_NAME_MORE : MENU_FIRST_NAME);
 }
 
-void first_name_page_entry(SessionState& state) {
+MenuStep first_name_page_entry(SessionState& state) {
   terminate_stored_texts(state);
   const int more = first_name_list_page(state);
-  enter_state(state, more == 1 ? MENU_FIRST_NAME_MORE : MENU_FIRST_NAME);
+  return enter_step(more == 1 ? MENU_FIRST_NAME_MORE : MENU_FIRST_NAME);
 }
 
-void initial_entry(SessionState& state, const char* line) {
+MenuStep initial_entry(SessionState& state, const char* line) {
   terminate_stored_texts(state);
   state.initial[0] = line[0];
   state.initial[1] = '\0';
@@ -62,33 +61,35 @@ void initial_entry(SessionState& state, const char* line) {
   state.first_name[0] = '\0';
   state.initial[0] = '\0';
   state.last_name[0] = '\0';
-  enter_state(state, MENU_LAST_NAME);
+  return enter_step(MENU_LAST_NAME);
 }
 
-void state_code_entry(SessionState& state, const char* line) {
+MenuStep state_code_entry(SessionState& state, const char* line) {
   store_state_code(state, line);
-  enter_state(state, MENU_CITY);
+  return enter_step(MENU_CITY);
 }
 
-void city_text_entry(SessionState& state, const char* line) {
+MenuStep city_text_entry(SessionState& state, const char* line) {
   terminate_stored_texts(state);
   form_city_key(state, line);
-  enter_state(state, city_search(state) == 1 ? MENU_CITY_MORE : MENU_STATE);
+  return enter_step(city_search(state) == 1 ? MENU_CITY_MORE : MENU_STATE);
 }
 
-void city_page_entry(SessionState& state) {
+MenuStep city_page_entry(SessionState& state) {
   terminate_stored_texts(state);
-  enter_state(state, city_list_page(state) == 1 ? MENU_CITY_MORE : MENU_STATE);
+  return enter_step(city_list_page(state) == 1 ? MENU_CITY_MORE : MENU_STATE);
 }
 
-bool zip_text_entry(SessionState& state, const char* line) {
-  if (!zip_code_key(line, state.zip_key) && !postal_code_key(line, state.zip_key)) return false;
-  enter_state(state, zip_search(state) == 1 ? MENU_ZIP_MORE : MENU_ZIP);
+std::optional<MenuStep> zip_text_entry(SessionState& state, const char* line) {
+  if (!zip_code_key(line, state.zip_key) && !postal_code_key(line, state.zip_key)) {
+    return std::nullopt;
+  }
+  return enter_step(zip_search(state) == 1 ? MENU_ZIP_MORE : MENU_ZIP);
 }
 
-void zip_page_entry(SessionState& state) {
+MenuStep zip_page_entry(SessionState& state) {
   terminate_stored_texts(state);
-  enter_state(state, zip_list_page(state) == 1 ? MENU_ZIP_MORE : MENU_ZIP);
+  return enter_step(zip_list_page(state) == 1 ? MENU_ZIP_MORE : MENU_ZIP);
 }
 
 }  // namespace keldrun

@@ -7,8 +7,8 @@
 
 namespace keldrun {
 
-int16_t print_record_list_page(SessionState& state, Database database, BelongsToListing belongs,
-                               PrintListLine print_line) {
+int16_t print_record_list_page(SessionState& state, format::Database database,
+                               BelongsToListing belongs, PrintListLine print_line) {
   open_database(database);
   platform::File& file = database_file(database);
   int32_t pos = state.list_pos;

@@ -19,7 +19,7 @@ using PrintListLine = void (*)(const char* line);
 // (list_pos is then the line after the last one printed) and 0, with list_pos 0, when the
 // listing ended at a line that does not belong to it or at the end of the data. A line that
 // cannot be read ends the run with the read failure report.
-int16_t print_record_list_page(SessionState& state, Database database, BelongsToListing belongs,
-                               PrintListLine print_line);
+int16_t print_record_list_page(SessionState& state, format::Database database,
+                               BelongsToListing belongs, PrintListLine print_line);
 
 }  // namespace keldrun

@@ -7,6 +7,7 @@
 #include "engine/database.h"
 #include "engine/search_window.h"
 #include "lookup/record_list_page.h"
+#include "lookup/search_reports.h"
 #include "session/bounded_text.h"
 #include "session/failure.h"
 #include "session/session_context.h"
@@ -43,21 +44,18 @@ bool postal_code_key(const char* line, char zip_key[7]) {
 }
 
 int16_t zip_search(SessionState& state) {
-  open_database(Database::kZip);
-  SearchWindow window;
-  setup_zip_window(state.zip_key, window);
-  if (bisect_zip_window(state.zip_key, window) == 0) {
-    platform::file_close(zip_fd);  // the search gave up; nothing is printed
+  const SearchOutcome outcome = search_database(zip_search_key(state.zip_key));
+  if (is_search_failure(outcome)) report_search_failure(outcome);
+  if (outcome.status != SearchStatus::kFound) {
+    print_not_found_message(format::Database::kZip);
     return 0;
   }
-  const int32_t found = scan_zip_first_match(state.zip_key, window);
-  if (found == 0) return 0;
-  state.list_pos = found;
+  state.list_pos = outcome.offset;
   return zip_list_page(state) != 0 ? 1 : 0;
 }
 
 int16_t zip_list_page(SessionState& state) {
-  return print_record_list_page(state, Database::kZip, has_listed_zip, print_zip_list_line);
+  return print_record_list_page(state, format::Database::kZip, has_listed_zip, print_zip_list_line);
 }
 
 }  // namespace keldrun

@@ -1,75 +1,109 @@
-// dispatch_input: telling a command from search text in each state, and the command table.
+// One menu step: telling a command from search text in each state, the command table, and
+// the hand-over of search text and page requests to the look-ups' menu entries. Every path
+// returns the MenuStep that ends it; dispatch_input carries it out.
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "engine/database_generation.h"
 #include "lookup/menu_entries.h"
 #include "menu/menu.h"
-#include "platform/process.h"
 #include "session/catalogue.h"
 
 namespace keldrun {
 namespace {
 
-// "The directory has been updated since this list was shown..."
-constexpr int16_t kDirectoryUpdatedMessage = 39;
-
-enum class Act : uint8_t {
-  kHelp,
-  kLeave0,
-  kLeave2,
-  kTo,
-  kToClearLast,
-  kToClearFirst,
-  kMsg28,
-  kMsg34,
-  kPage,
-  kText
+enum class Action : uint8_t {
+  kShowHelp,               // print the help message (MENU_MAIN: the banner line first), stay
+  kLeave,                  // leave the menu with the cell's status
+  kEnter,                  // enter the cell's state
+  kEnterWithoutLastName,   // empty last_name, then enter the cell's state
+  kEnterWithoutFirstName,  // empty first_name, then enter the cell's state
+  kRefuseCommand,          // message 28: the state does not offer the command; stay
+  kRefuseZipText,          // message 34: neither a code nor a command; enter MENU_ZIP
+  kNextPage,               // the look-up's next list page
+  kSearchText,             // the line is search text for the state's look-up
 };
 
 struct Cell {
-  Act act;
-  int16_t value = 0;  // help message or next state
+  Action action;
+  int16_t value = 0;  // help message, next state or exit status
 };
 
 // Columns of the command table.
 enum Column { kHelpColumn, kB, kM, kF, kC, kN, kS, kZ, kA, kEmpty, kOther, kColumns };
 
-constexpr Cell help(int16_t message) {
-  return {Act::kHelp, message};
+constexpr Cell help(Message message) {
+  return {Action::kShowHelp, message};
 }
-constexpr Cell to(int16_t next) {
-  return {Act::kTo, next};
+constexpr Cell leave(int16_t status) {
+  return {Action::kLeave, status};
 }
-constexpr Cell to_a(int16_t next) {
-  return {Act::kToClearLast, next};
+constexpr Cell enter(MenuState next) {
+  return {Action::kEnter, next};
 }
-constexpr Cell to_b(int16_t next) {
-  return {Act::kToClearFirst, next};
+constexpr Cell enter_without_last_name(MenuState next) {
+  return {Action::kEnterWithoutLastName, next};
 }
-constexpr Cell L0{Act::kLeave0};
-constexpr Cell L2{Act::kLeave2};
-constexpr Cell m28{Act::kMsg28};
-constexpr Cell m34{Act::kMsg34};
-constexpr Cell page{Act::kPage};
-constexpr Cell text{Act::kText};
+constexpr Cell enter_without_first_name(MenuState next) {
+  return {Action::kEnterWithoutFirstName, next};
+}
+constexpr Cell kNotOffered{Action::kRefuseCommand};
+constexpr Cell kNotAZipCode{Action::kRefuseZipText};
+constexpr Cell kPage{Action::kNextPage};
+constexpr Cell kText{Action::kSearchText};
+constexpr Cell kGoodbye = leave(2);         // "B"
+constexpr Cell kBackToTheBoard = leave(0);  // "M", and "F" in the main menu
 
-// One row per state; MENU_INITIAL takes every line as text and has no row of its own use.
-constexpr Cell kCommandTable[12][kColumns] = {
-    /* MAIN */ {help(4), L2, L0, L0, to(1), to(2), to(7), to(10), m28, m28, m28},
-    /* CALLSIGN */ {help(6), L2, L0, to(0), m28, to(2), to(7), to(10), m28, m28, m28},
-    /* LAST_NAME */ {help(8), L2, L0, to(0), to(1), m28, to(7), to(10), m28, text, m28},
-    /* LAST_NAME_MORE */ {help(10), L2, L0, to(2), to(1), to(2), to(7), to(10), page, page, m28},
+// Shorter names for the table's rows only.
+constexpr Cell kToMain = enter(MENU_MAIN);
+constexpr Cell kToCallsign = enter(MENU_CALLSIGN);
+constexpr Cell kToLastName = enter(MENU_LAST_NAME);
+constexpr Cell kToState = enter(MENU_STATE);
+constexpr Cell kToCity = enter(MENU_CITY);
+constexpr Cell kToZip = enter(MENU_ZIP);
+
+// One row per state; MENU_INITIAL takes every line as text.
+constexpr Cell kCommandTable[kMenuStateCount][kColumns] = {
+    /* MAIN */
+    {help(kMessageMainHelp), kGoodbye, kBackToTheBoard, kBackToTheBoard, kToCallsign, kToLastName,
+     kToState, kToZip, kNotOffered, kNotOffered, kNotOffered},
+    /* CALLSIGN */
+    {help(kMessageCallsignHelp), kGoodbye, kBackToTheBoard, kToMain, kNotOffered, kToLastName,
+     kToState, kToZip, kNotOffered, kNotOffered, kNotOffered},
+    /* LAST_NAME */
+    {help(kMessageLastNameHelp), kGoodbye, kBackToTheBoard, kToMain, kToCallsign, kNotOffered,
+     kToState, kToZip, kNotOffered, kText, kNotOffered},
+    /* LAST_NAME_MORE */
+    {help(kMessageLastNameMoreHelp), kGoodbye, kBackToTheBoard, kToLastName, kToCallsign,
+     kToLastName, kToState, kToZip, kPage, kPage, kNotOffered},
     /* FIRST_NAME */
-    {help(12), L2, L0, to_a(2), to_a(1), to_a(2), to_a(7), to(10), m28, text, m28},
+    {help(kMessageFirstNameHelp), kGoodbye, kBackToTheBoard,
+     enter_without_last_name(MENU_LAST_NAME), enter_without_last_name(MENU_CALLSIGN),
+     enter_without_last_name(MENU_LAST_NAME), enter_without_last_name(MENU_STATE), kToZip,
+     kNotOffered, kText, kNotOffered},
     /* FIRST_NAME_MORE */
-    {help(12), L2, L0, to_b(4), to_a(1), to_a(2), to_a(7), to(10), page, page, m28},
-    /* INITIAL */ {text, text, text, text, text, text, text, text, text, text, text},
-    /* STATE */ {help(22), L2, L0, to(0), to(1), to(2), m28, to(10), m28, text, m28},
-    /* CITY */ {help(24), L2, L0, to(7), to(1), to(2), to(7), to(10), m28, text, m28},
-    /* CITY_MORE */ {help(26), L2, L0, to(8), to(1), to(2), to(7), to(10), page, page, m28},
-    /* ZIP */ {help(18), L2, L0, to(0), to(1), to(2), to(7), m28, m28, m34, m28},
-    /* ZIP_MORE */ {help(20), L2, L0, to(10), to(1), to(2), to(7), to(10), page, page, m28},
+    {help(kMessageFirstNameHelp), kGoodbye, kBackToTheBoard,
+     enter_without_first_name(MENU_FIRST_NAME), enter_without_last_name(MENU_CALLSIGN),
+     enter_without_last_name(MENU_LAST_NAME), enter_without_last_name(MENU_STATE), kToZip, kPage,
+     kPage, kNotOffered},
+    /* INITIAL */
+    {kText, kText, kText, kText, kText, kText, kText, kText, kText, kText, kText},
+    /* STATE */
+    {help(kMessageStateHelp), kGoodbye, kBackToTheBoard, kToMain, kToCallsign, kToLastName,
+     kNotOffered, kToZip, kNotOffered, kText, kNotOffered},
+    /* CITY */
+    {help(kMessageCityHelp), kGoodbye, kBackToTheBoard, kToState, kToCallsign, kToLastName,
+     kToState, kToZip, kNotOffered, kText, kNotOffered},
+    /* CITY_MORE */
+    {help(kMessageCityMoreHelp), kGoodbye, kBackToTheBoard, kToCity, kToCallsign, kToLastName,
+     kToState, kToZip, kPage, kPage, kNotOffered},
+    /* ZIP */
+    {help(kMessageZipHelp), kGoodbye, kBackToTheBoard, kToMain, kToCallsign, kToLastName, kToState,
+     kNotOffered, kNotOffered, kNotAZipCode, kNotOffered},
+    /* ZIP_MORE */
+    {help(kMessageZipMoreHelp), kGoodbye, kBackToTheBoard, kToZip, kToCallsign, kToLastName,
+     kToState, kToZip, kPage, kPage, kNotOffered},
 };
 
 Column column_of(const char* line) {
@@ -119,30 +153,29 @@ bool is_command(int16_t menu_state, size_t len) {
   }
 }
 
-[[noreturn]] void search_text(SessionState& state, const char* line) {
+MenuStep search_text(SessionState& state, const char* line) {
   switch (state.menu_state) {
     case MENU_CALLSIGN:
-      callsign_text_entry(state, line);
+      return callsign_text_entry(state, line);
     case MENU_LAST_NAME:
     case MENU_LAST_NAME_MORE:
-      last_name_text_entry(state, line);
+      return last_name_text_entry(state, line);
     case MENU_FIRST_NAME:
     case MENU_FIRST_NAME_MORE:
-      first_name_text_entry(state, line);
+      return first_name_text_entry(state, line);
     case MENU_INITIAL:
-      initial_entry(state, line);
+      return initial_entry(state, line);
     case MENU_STATE:
-      state_code_entry(state, line);
+      return state_code_entry(state, line);
     case MENU_CITY:
-      city_text_entry(state, line);
+      return city_text_entry(state, line);
     default:
-      break;  // no other state takes text
+      return silent_end_step();  // no other state takes text
   }
-  platform::end_process(2);
 }
 
 // The search prompt a list goes back to when its generation is no longer kept.
-int16_t search_state_of_list(int16_t menu_state) {
+MenuState search_state_of_list(int16_t menu_state) {
   switch (menu_state) {
     case MENU_LAST_NAME_MORE:
       return MENU_LAST_NAME;
@@ -155,77 +188,81 @@ int16_t search_state_of_list(int16_t menu_state) {
   }
 }
 
-[[noreturn]] void next_page(SessionState& state) {
+MenuStep next_page(SessionState& state) {
   // A page is read from the generation its list came from; when two builds have switched
   // since, that one is gone, and the user is told so and asked for the search again rather
   // than shown a page of positions that mean nothing in the new directory.
   if (hold_generation_for_page(state.reserved) == PageGeneration::kGone) {
-    print_message(kDirectoryUpdatedMessage);
-    enter_state(state, search_state_of_list(state.menu_state));
+    print_message(kMessageDirectoryUpdated);
+    return enter_step(search_state_of_list(state.menu_state));
   }
   switch (state.menu_state) {
     case MENU_LAST_NAME_MORE:
-      last_name_page_entry(state);
+      return last_name_page_entry(state);
     case MENU_FIRST_NAME_MORE:
-      first_name_page_entry(state);
+      return first_name_page_entry(state);
     case MENU_CITY_MORE:
-      city_page_entry(state);
+      return city_page_entry(state);
     case MENU_ZIP_MORE:
-      zip_page_entry(state);
+      return zip_page_entry(state);
     default:
-      break;  // only the list states have pages
+      return silent_end_step();  // only the list states have pages
   }
-  platform::end_process(2);
 }
 
-[[noreturn]] void run_command(SessionState& state, const char* line) {
+MenuStep run_command(SessionState& state, const char* line) {
   const Cell& cell = kCommandTable[state.menu_state][column_of(line)];
-  switch (cell.act) {
-    case Act::kHelp:
+  switch (cell.action) {
+    case Action::kShowHelp:
       if (state.menu_state == MENU_MAIN) print_banner_line();
       print_message(cell.value);
-      enter_state(state, state.menu_state);
-    case Act::kLeave0:
-      leave_menu(0);
-    case Act::kLeave2:
-      leave_menu(2);
-    case Act::kToClearLast:
+      return enter_step(state.menu_state);
+    case Action::kLeave:
+      return leave_step(cell.value);
+    case Action::kEnterWithoutLastName:
       state.last_name[0] = '\0';
-      enter_state(state, cell.value);
-    case Act::kToClearFirst:
+      return enter_step(cell.value);
+    case Action::kEnterWithoutFirstName:
       state.first_name[0] = '\0';
-      enter_state(state, cell.value);
-    case Act::kTo:
-      enter_state(state, cell.value);
-    case Act::kMsg28:
-      print_message(28);
-      enter_state(state, state.menu_state);
-    case Act::kMsg34:
-      print_message(34);
-      enter_state(state, MENU_ZIP);
-    case Act::kPage:
-      next_page(state);
-    case Act::kText:
-      search_text(state, line);
+      return enter_step(cell.value);
+    case Action::kEnter:
+      return enter_step(cell.value);
+    case Action::kRefuseCommand:
+      print_message(kMessageNotOffered);
+      return enter_step(state.menu_state);
+    case Action::kRefuseZipText:
+      print_message(kMessageNotAZipCode);
+      return enter_step(MENU_ZIP);
+    case Action::kNextPage:
+      return next_page(state);
+    case Action::kSearchText:
+      return search_text(state, line);
   }
-  platform::end_process(2);
+  return silent_end_step();
 }
 
 }  // namespace
 
-void dispatch_input(SessionState& state, char* line) {
+MenuStep run_menu_step(SessionState& state, char* line) {
   for (char* p = line; *p != '\0'; ++p) {
     if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
   }
-  if (state.menu_state < MENU_MAIN || state.menu_state > MENU_ZIP_MORE) platform::end_process(2);
-  size_t len = std::strlen(line);
-  if (state.menu_state == MENU_ZIP && zip_text_entry(state, line)) platform::end_process(2);
-  if (state.menu_state == MENU_ZIP && len != 1) {
-    print_message(34);
-    enter_state(state, MENU_ZIP);
+  if (state.menu_state < MENU_MAIN || state.menu_state > MENU_ZIP_MORE) return silent_end_step();
+  const size_t len = std::strlen(line);
+  if (state.menu_state == MENU_ZIP) {
+    // A ZIP or postal code first; then a one-letter command; anything else is refused.
+    if (std::optional<MenuStep> searched = zip_text_entry(state, line)) return *searched;
+    if (len != 1) {
+      print_message(kMessageNotAZipCode);
+      return enter_step(MENU_ZIP);
+    }
   }
-  if (!is_command(state.menu_state, len)) search_text(state, line);
-  run_command(state, line);
+  if (!is_command(state.menu_state, len)) return search_text(state, line);
+  return run_command(state, line);
+}
+
+void dispatch_input(SessionState& state, char* line) {
+  finish_step(state, run_menu_step(state, line));
 }
 
 }  // namespace keldrun

@@ -1,5 +1,5 @@
-// The two ways a menu step ends: entering a state (store, prompt, status 1) and leaving
-// the menu (farewell, status 0 or 2). Also the banner line of the main-menu help.
+// The ways a menu step ends: entering a state (store, prompt, status 1), leaving the menu
+// (farewell, status 0 or 2), or ending silently. Also the banner line of the main-menu help.
 #include <cstdio>
 
 #include "menu/menu.h"
@@ -11,8 +11,6 @@
 namespace keldrun {
 namespace {
 
-constexpr int16_t kPromptMessage[] = {3, 5, 7, 9, 11, 13, 15, 21, 23, 25, 17, 19};
-constexpr int16_t kFarewellMessage = 16;
 constexpr const char* kMakersNotice = "(c) 2026 the KELDRUN authors";
 
 }  // namespace
@@ -24,13 +22,26 @@ void print_banner_line() {
 void enter_state(SessionState& state, int16_t next) {
   state.menu_state = next;
   write_state(state);
-  print_message(kPromptMessage[next]);
+  print_message(kStatePrompts[next]);
   platform::end_process(1);
 }
 
 void leave_menu(int status) {
-  print_message(kFarewellMessage);
+  print_message(kMessageFarewell);
   platform::end_process(status);
+}
+
+// Each of the three ends the process.
+void finish_step(SessionState& state, MenuStep step) {
+  switch (step.kind) {
+    case MenuStep::kEnterState:
+      enter_state(state, step.value);
+    case MenuStep::kLeaveMenu:
+      leave_menu(step.value);
+    case MenuStep::kEndSilently:
+      platform::end_process(step.value);
+  }
+  platform::end_process(step.value);
 }
 
 }  // namespace keldrun

@@ -43,6 +43,7 @@ enum Message : int16_t {
   kMessageNoRecordMatches = 35,  // ZIP, city and initial searches
   kMessageReadFailure = 36,      // an index or database file cannot be read
   kMessageNoWhitePagesLine = 37,
+  kMessageDirectoryUpdated = 39,  // a further page whose list's generation is no longer kept
 };
 
 enum Label : int16_t {

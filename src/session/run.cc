@@ -57,7 +57,7 @@ void run_door(int argc, char** argv) {
   make_state_path(argv[1]);
   if (context.counter == 0) {
     create_fresh_state();
-    print_message(3);
+    print_message(kStatePrompts[MENU_MAIN]);
     platform::end_process(1);
   }
   if (context.counter > kLastInvocation) platform::end_process(2);

@@ -9,6 +9,7 @@
 #include "session/bounded_text.h"
 #include "session/catalogue.h"
 #include "session/failure.h"
+#include "session/messages.h"
 #include "session/session_context.h"
 
 namespace keldrun {
@@ -62,7 +63,7 @@ void write_state(const SessionState& state) {
 void create_fresh_state() {
   write_state(SessionState{});
   std::printf("KELDRUN.EXE Version %s\n\n", version_text);
-  print_message(2);
+  print_message(kMessageWelcome);
 }
 
 void read_state(SessionState& state) {

@@ -64,36 +64,23 @@ std::string generated_records(int count) {
   return text;
 }
 
-// The engine's search for `key` in `database`; 0 when nothing was found.
-int32_t engine_search(Database database, const std::string& key) {
-  SearchWindow window;
-  switch (database) {
-    case Database::kCallsign: {
-      open_database(database);
-      setup_callsign_window(key.c_str(), window);
-      if (!bisect_callsign_window(key.c_str(), window)) return -1;
-      return scan_callsign_first_match(key.c_str(), window, [](char*) {});
-    }
-    case Database::kName: {
-      SessionState state;
-      std::strncpy(state.last_name, key.c_str(), 20);
-      open_database(database);
-      setup_name_window(state, window);
-      if (!bisect_name_window(state, window)) return -1;
-      return scan_name_first_match(state, window);
-    }
-    case Database::kZip:
-      open_database(database);
-      setup_zip_window(key.c_str(), window);
-      if (!bisect_zip_window(key.c_str(), window)) return -1;
-      return scan_zip_first_match(key.c_str(), window);
-    case Database::kCity:
-      open_database(database);
-      setup_city_window(key.c_str(), window);
-      if (!bisect_city_window(key.c_str(), window)) return -1;
-      return scan_city_first_match(key.c_str(), window);
+// The engine's search for `key` in `database`: the offset found, 0 when nothing was found,
+// -1 for any other outcome.
+int32_t engine_search(format::Database database, const std::string& key) {
+  SessionState state;
+  std::strncpy(state.last_name, key.c_str(), 20);
+  SearchKey search{database, key.c_str(), nullptr};
+  if (database == format::Database::kName) search = name_search_key(state);
+  const SearchOutcome outcome = search_database(search);
+  switch (outcome.status) {
+    case SearchStatus::kFound:
+      return outcome.offset;
+    case SearchStatus::kAbsent:
+    case SearchStatus::kEndOfFile:
+      return 0;
+    default:
+      return -1;
   }
-  return -1;
 }
 
 TEST(BuildRoundTrip, EveryLineIsFoundByItsKey) {
@@ -107,10 +94,11 @@ TEST(BuildRoundTrip, EveryLineIsFoundByItsKey) {
   EXPECT_EQ(checked.err, "");
 
   std::snprintf(session().database_dir, kPathRoom, "%s/", door.path("db").c_str());
-  const Database kDatabases[] = {Database::kCallsign, Database::kName, Database::kZip,
-                                 Database::kCity};
-  for (Database database : kDatabases) {
-    std::string text = door.read_file(std::string("db/") + database_file_name(database));
+  const format::Database kDatabases[] = {format::Database::kCallsign, format::Database::kName,
+                                         format::Database::kZip, format::Database::kCity};
+  for (format::Database database : kDatabases) {
+    std::string text =
+        door.read_file(std::string("db/") + format::database_format(database).text_file);
     // Lines and their offsets; the first line is not a record.
     std::vector<std::pair<int32_t, std::string>> lines;
     for (size_t at = 0; at < text.size();) {
@@ -126,21 +114,21 @@ TEST(BuildRoundTrip, EveryLineIsFoundByItsKey) {
       std::vector<std::string> f = testing::split_text(lines[i].second, '|');
       std::string key;
       switch (database) {
-        case Database::kCallsign:
+        case format::Database::kCallsign:
           key = lines[i].second.substr(0, 6);
           break;
-        case Database::kName:
+        case format::Database::kName:
           key = f[2].substr(0, 20);
           break;
-        case Database::kZip:
+        case format::Database::kZip:
           key = f[8].substr(0, 6);
           break;
-        case Database::kCity:
+        case format::Database::kCity:
           key = (f[7] + f[6].substr(0, 38)).substr(0, 40);
           break;
       }
       first_offset.emplace(key, lines[i].first);
-      if (database == Database::kName) {
+      if (database == format::Database::kName) {
         // A last name matches every line that begins with it: the first such line counts.
         for (size_t j = 1; j <= i; ++j) {
           if (testing::split_text(lines[j].second, '|')[2].rfind(key, 0) == 0) {
@@ -155,7 +143,7 @@ TEST(BuildRoundTrip, EveryLineIsFoundByItsKey) {
       }
       ++searched;
       EXPECT_EQ(engine_search(database, key), first_offset[key])
-          << database_file_name(database) << " line " << i + 1 << " key " << key;
+          << format::database_format(database).text_file << " line " << i + 1 << " key " << key;
     }
     EXPECT_GT(searched, 10);
   }

@@ -150,7 +150,7 @@ TEST(CutAtNewline, EndsTheTextAtItsFirstLineFeed) {
 TEST_F(DatabaseFileTest, OpenDatabaseUsesTheDirectoryAsItStands) {
   write("tarvo3.dat", "x\r\n");
   std::snprintf(session().database_dir, kPathRoom, "%s/", dir_.c_str());
-  open_database(Database::kZip);
+  open_database(format::Database::kZip);
   EXPECT_TRUE(platform::file_is_open(zip_fd));
   EXPECT_EQ(zip_fd.mode, platform::FileMode::kText);
   platform::file_close(zip_fd);
@@ -158,7 +158,7 @@ TEST_F(DatabaseFileTest, OpenDatabaseUsesTheDirectoryAsItStands) {
 
 TEST_F(DatabaseFileTest, MissingDatabaseIsReportedWithItsPath) {
   std::snprintf(session().database_dir, kPathRoom, "%s/", dir_.c_str());
-  EXPECT_EQ(fatal_output([] { open_database(Database::kCity); }),
+  EXPECT_EQ(fatal_output([] { open_database(format::Database::kCity); }),
             dir_ + "/tarvo4.dat <29>\n<27>\n");
 }
 
@@ -170,7 +170,7 @@ TEST_F(DatabaseFileTest, PathBeyondItsRoomIsAnOpenFailure) {
   std::filesystem::create_directories(long_dir);
   std::ofstream(long_dir + "tarvo1.da", std::ios::binary) << "x\r\n";
   std::snprintf(session().database_dir, kPathRoom, "%s", long_dir.c_str());
-  EXPECT_EQ(fatal_output([] { open_database(Database::kCallsign); }),
+  EXPECT_EQ(fatal_output([] { open_database(format::Database::kCallsign); }),
             long_dir + "tarvo1.dat <29>\n<27>\n");
 }
 

@@ -1,5 +1,6 @@
 // The sparse index searches of the four databases: key forms, the binary search over the
-// entries, the range arithmetic, and the reports of unreadable indexes.
+// entries, the range arithmetic, the results of unreadable indexes and the door's reports
+// of them.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,6 +15,8 @@
 
 #include "door_fixture.h"
 #include "engine/index_search.h"
+#include "engine/search_window.h"
+#include "lookup/search_reports.h"
 #include "scratch_dir_test.h"
 #include "session/catalogue.h"
 #include "session/session_context.h"
@@ -85,7 +88,7 @@ int entry_size_of(Instance instance) {
   return 8;
 }
 
-int32_t search(Instance instance, char letter) {
+IndexSearchResult search(Instance instance, char letter) {
   switch (instance) {
     case Instance::kCallsign: {
       std::string key = std::string("W 1") + letter + "  ";
@@ -126,10 +129,13 @@ TEST_F(IndexSearchTest, ResultIsTheLastEntryBelowTheKey) {
       int size = entry_size_of(instance);
       write(index_file_name(instance),
             index_bytes(size, static_cast<int>(entries.size()), 1000, entries));
-      EXPECT_EQ(search(instance, c.key), c.block * 1000)
+      IndexSearchResult result = search(instance, c.key);
+      EXPECT_EQ(result.status, IndexSearchResult::kBlockChosen);
+      EXPECT_EQ(result.block_offset, c.block * 1000)
           << index_file_name(instance) << " entries " << c.entries << " key " << c.key;
-      EXPECT_EQ(index_header.entry_size, size);
-      EXPECT_EQ(index_header.block_size, 1000);
+      EXPECT_EQ(result.header.entry_size, size);
+      EXPECT_EQ(result.header.entry_count, static_cast<int16_t>(entries.size()));
+      EXPECT_EQ(result.header.block_size, 1000);
     }
   }
 }
@@ -140,14 +146,14 @@ TEST_F(IndexSearchTest, NameKeyIsNineBlankPaddedCharactersAndTheFirstInitial) {
   SessionState state;
   std::snprintf(state.last_name, sizeof state.last_name, "DOE");
   std::snprintf(state.first_name, sizeof state.first_name, "JANE");
-  EXPECT_EQ(search_name_index(state), 1 * 512);  // blanks, not NULs, pad the last name
-  state.first_name[0] = '\0';                    // a NUL in the tenth place
-  EXPECT_EQ(search_name_index(state), 0);
+  EXPECT_EQ(search_name_index(state).block_offset, 1 * 512);  // blanks, not NULs, pad
+  state.first_name[0] = '\0';                                 // a NUL in the tenth place
+  EXPECT_EQ(search_name_index(state).block_offset, 0);
   write("tarvo2x.dat",
         index_bytes(11, 4, 512, {"AAAAAAAAAA", "MACDONALDA", "MACDONALDB", "ZZZZZZZZZZ"}));
   std::snprintf(state.last_name, sizeof state.last_name, "MACDONALDSON");
   std::snprintf(state.first_name, sizeof state.first_name, "A");
-  EXPECT_EQ(search_name_index(state), 0);  // only "MACDONALD" counts: equal to entry 1
+  EXPECT_EQ(search_name_index(state).block_offset, 0);  // only "MACDONALD": equal to entry 1
 }
 
 TEST_F(IndexSearchTest, NameIndexComparesAllButTheLastByteOfAnEntry) {
@@ -156,15 +162,16 @@ TEST_F(IndexSearchTest, NameIndexComparesAllButTheLastByteOfAnEntry) {
   SessionState state;
   std::snprintf(state.last_name, sizeof state.last_name, "DOEZ");
   std::snprintf(state.first_name, sizeof state.first_name, "ZED");
-  EXPECT_EQ(search_name_index(state), 0);
+  EXPECT_EQ(search_name_index(state).block_offset, 0);
 }
 
 TEST(IndexArithmetic, EntryOffsetAndRangeSteps) {
-  index_header.entry_size = 6;
-  EXPECT_EQ(index_entry_offset(0), 14);
-  EXPECT_EQ(index_entry_offset(3), 32);
-  index_header.entry_size = 65535;
-  EXPECT_EQ(index_entry_offset(32767), 14 + 32767 * 65535);
+  format::IndexFileHeader header;
+  header.entry_size = 6;
+  EXPECT_EQ(index_entry_offset(header, 0), 14);
+  EXPECT_EQ(index_entry_offset(header, 3), 32);
+  header.entry_size = 65535;
+  EXPECT_EQ(index_entry_offset(header, 32767), 14 + 32767 * 65535);
 
   IndexRange range{0, 5, 2};
   EXPECT_TRUE(range_go_lower(range));
@@ -187,8 +194,26 @@ TEST(IndexArithmetic, EntryOffsetAndRangeSteps) {
   EXPECT_EQ(range.probe, 16383 + 16384 / 2);
 }
 
+// The door's report of an index search that chose no block, as the look-ups print it.
+void report_index_failure(format::Database database, const IndexSearchResult& result) {
+  report_search_failure(index_failure_outcome(database, result));
+}
+
 TEST_F(IndexSearchTest, MissingIndexIsAnOpenFailure) {
-  EXPECT_EQ(fatal_output([] { search_zip_index("12345"); }), dir_ + "/tarvo3x.dat <29>\n<27>\n");
+  IndexSearchResult result = search_zip_index("12345");
+  EXPECT_EQ(result.status, IndexSearchResult::kCannotOpen);
+  EXPECT_EQ(std::string(result.path), dir_ + "/tarvo3x.dat");
+  EXPECT_EQ(fatal_output([&] { report_index_failure(format::Database::kZip, result); }),
+            dir_ + "/tarvo3x.dat <29>\n<27>\n");
+}
+
+// A path longer than a path's room is never cut: the result names it whole.
+TEST_F(IndexSearchTest, IndexPathBeyondItsRoomIsReportedWhole) {
+  const std::string dir(70, 'd');
+  std::snprintf(session().database_dir, kPathRoom, "%s", dir.c_str());
+  IndexSearchResult result = search_city_index("CTNEWTON");
+  EXPECT_EQ(result.status, IndexSearchResult::kCannotOpen);
+  EXPECT_EQ(std::string(result.path), dir + "tarvo4x.dat");
 }
 
 // Read failures: the call-sign, ZIP and city indexes name their path, the name index does
@@ -206,19 +231,31 @@ TEST_F(IndexSearchTest, UnreadableEntriesEndTheRunWithTheInstancesWords) {
     for (const char* name : {"tarvo1x.dat", "tarvo2x.dat", "tarvo3x.dat", "tarvo4x.dat"}) {
       write(name, c.bytes);
     }
-    EXPECT_EQ(fatal_output([] { search_callsign_index("W 1AB "); }),
-              "<36>\n" + dir_ + "/tarvo1x.dat \n<27>\n");
-    EXPECT_EQ(fatal_output([] { search_name_index(SessionState{}); }), "<36>\n<27>\n");
-    EXPECT_EQ(fatal_output([] { search_zip_index("12345"); }),
-              "<36>\n" + dir_ + "/tarvo3x.dat \n<27>\n");
-    EXPECT_EQ(fatal_output([] { search_city_index("CTNEWTON"); }),
-              "<36>\n" + dir_ + "/tarvo4x.dat \n<27>\n");
+    struct Search {
+      format::Database database;
+      IndexSearchResult result;
+      const char* file;
+    } searches[] = {
+        {format::Database::kCallsign, search_callsign_index("W 1AB "), "tarvo1x.dat"},
+        {format::Database::kName, search_name_index(SessionState{}), "tarvo2x.dat"},
+        {format::Database::kZip, search_zip_index("12345"), "tarvo3x.dat"},
+        {format::Database::kCity, search_city_index("CTNEWTON"), "tarvo4x.dat"},
+    };
+    for (const Search& each : searches) {
+      EXPECT_EQ(each.result.status, IndexSearchResult::kCannotRead) << each.file;
+      EXPECT_EQ(std::string(each.result.path), dir_ + "/" + each.file);
+      const std::string path_line =
+          each.database == format::Database::kName ? "" : dir_ + "/" + each.file + " \n";
+      EXPECT_EQ(fatal_output([&] { report_index_failure(each.database, each.result); }),
+                "<36>\n" + path_line + "<27>\n")
+          << each.file;
+    }
   }
 }
 
 TEST_F(IndexSearchTest, WidestSupportedEntryIsRead) {
   write("tarvo3x.dat", index_bytes(64, 2, 100, {"11111", "22222"}));
-  EXPECT_EQ(search_zip_index("33333"), 100);
+  EXPECT_EQ(search_zip_index("33333").block_offset, 100);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "engine/database.h"
 #include "engine/index_search.h"
 #include "engine/search_window.h"
+#include "lookup/search_reports.h"
 #include "scratch_dir_test.h"
 #include "session/catalogue.h"
 #include "session/session_context.h"
@@ -95,43 +96,35 @@ std::string index_for(const DatabaseText& text, int block_size, int entry_size,
 
 class SearchTest : public testing::ScratchDirTest {};
 
-// The look-ups' sequence: open, set up, bisect and, when the bisection ends well, scan.
+// The look-ups' use of a search: a failure ends the run with its report, a key not found
+// prints the database's not-found message; the offset found, or 0.
 std::vector<std::string> matched_lines;
-void remember_match(char* line) {
-  matched_lines.emplace_back(line);
-  platform::file_close(callsign_fd);
+
+int32_t answer(const SearchOutcome& outcome) {
+  if (is_search_failure(outcome)) report_search_failure(outcome);
+  if (outcome.status == SearchStatus::kFound) return outcome.offset;
+  print_not_found_message(outcome.database);
+  return 0;
 }
 
 int32_t search_callsign(const std::string& key) {
-  open_database(Database::kCallsign);
-  SearchWindow window;
-  setup_callsign_window(key.c_str(), window);
-  if (bisect_callsign_window(key.c_str(), window) == 0) return -2;
-  return scan_callsign_first_match(key.c_str(), window, remember_match);
+  const SearchOutcome outcome = search_database(callsign_search_key(key.c_str()));
+  if (outcome.status == SearchStatus::kFound) matched_lines.emplace_back(outcome.line);
+  return answer(outcome);
 }
 
 int32_t search_name(SessionState& state) {
-  open_database(Database::kName);
-  SearchWindow window;
-  setup_name_window(state, window);
-  if (bisect_name_window(state, window) == 0) return -2;
-  return scan_name_first_match(state, window);
+  const SearchOutcome outcome = search_database(name_search_key(state));
+  state.list_pos = outcome.offset;
+  return answer(outcome);
 }
 
 int32_t search_zip(const std::string& key) {
-  open_database(Database::kZip);
-  SearchWindow window;
-  setup_zip_window(key.c_str(), window);
-  if (bisect_zip_window(key.c_str(), window) == 0) return -2;
-  return scan_zip_first_match(key.c_str(), window);
+  return answer(search_database(zip_search_key(key.c_str())));
 }
 
 int32_t search_city(const std::string& key) {
-  open_database(Database::kCity);
-  SearchWindow window;
-  setup_city_window(key.c_str(), window);
-  if (bisect_city_window(key.c_str(), window) == 0) return -2;
-  return scan_city_first_match(key.c_str(), window);
+  return answer(search_database(city_search_key(key.c_str())));
 }
 
 // A few hundred people with repeated names, cities and codes, in a fixed order.
@@ -227,7 +220,8 @@ TEST_F(SearchTest, EveryKeyIsFoundAtItsFirstLine) {
           EXPECT_EQ(state.list_pos, text.starts[i]) << what;
         }
         EXPECT_EQ(capture.take(), "") << what;
-        for (Database d : {Database::kCallsign, Database::kName, Database::kZip, Database::kCity}) {
+        for (format::Database d : {format::Database::kCallsign, format::Database::kName,
+                                   format::Database::kZip, format::Database::kCity}) {
           EXPECT_FALSE(platform::file_is_open(database_file(d))) << what;
         }
       }
@@ -378,8 +372,9 @@ TEST_F(SearchTest, BisectionThatCannotShrinkIsADamagedDatabase) {
   platform::File file;
   ASSERT_TRUE(
       platform::file_open_read(file, (dir_ + "/tarvo3.dat").c_str(), platform::FileMode::kText));
+  FileLines lines(file);
   SearchWindow window{text.starts[0], text.starts[2], text.starts[2], 600};
-  EXPECT_EQ(fatal_output([&] { window_go_lower(window, file); }), "<36>\n<27>\n");
+  EXPECT_FALSE(window_go_lower(window, lines));  // damaged: the window cannot shrink
   platform::file_close(file);
 }
 
@@ -391,9 +386,10 @@ TEST_F(SearchTest, WindowStepWithoutALineEndIsADamagedDatabase) {
   platform::File file;
   ASSERT_TRUE(
       platform::file_open_read(file, (dir_ + "/tarvo3.dat").c_str(), platform::FileMode::kText));
+  FileLines lines(file);
   SearchWindow window{text.starts[0], text.starts[2], text.starts[1],
                       text.starts[2] - text.starts[0]};
-  EXPECT_EQ(fatal_output([&] { window_go_higher(window, file); }), "<36>\n<27>\n");
+  EXPECT_FALSE(window_go_higher(window, lines));  // damaged: no probe line
   platform::file_close(file);
 }
 
@@ -463,15 +459,21 @@ TEST_F(SearchTest, ProbeOnALineFeedIsTheNextLineStart) {
   write("tarvo1x.dat", std::string(2, '\0') + little_endian_16(4) + little_endian_16(1) +
                            std::string(4, '\0') + little_endian_16(638) + std::string(2, '\0') +
                            "0   ");
-  open_database(Database::kCallsign);
+  open_database(format::Database::kCallsign);
+  FileLines database_lines(callsign_fd);
+  const IndexSearchResult block = search_callsign_index("W 0AK ");
+  ASSERT_EQ(block.status, IndexSearchResult::kBlockChosen);
   SearchWindow window;
-  setup_callsign_window("W 0AK ", window);
+  ASSERT_TRUE(setup_window(database_lines, block.block_offset, block.header.block_size, window));
   EXPECT_EQ(window.low, low);
   EXPECT_EQ(window.high, high);
   EXPECT_EQ(window.probe, text.starts[10]);
-  EXPECT_EQ(bisect_callsign_window("W 0AK ", window), 1);
-  matched_lines.clear();
-  EXPECT_EQ(scan_callsign_first_match("W 0AK ", window, remember_match), text.starts[10]);
+  EXPECT_TRUE(bisect_window(callsign_search_key("W 0AK "), database_lines, window));
+  const SearchOutcome outcome =
+      scan_first_match(callsign_search_key("W 0AK "), database_lines, window);
+  EXPECT_EQ(outcome.status, SearchStatus::kFound);
+  EXPECT_EQ(outcome.offset, text.starts[10]);
+  platform::file_close(callsign_fd);
 }
 
 }  // namespace

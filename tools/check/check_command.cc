@@ -1,21 +1,20 @@
 // keldrun-admin check: verifies a database directory: the file rules and sort order of each
 // database, each index's header and entries (and that it belongs to its database), and that
 // the door's own search finds every line by its key.
-#include <sys/stat.h>
-
+#include <chrono>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "build/progress.h"
-#include "check/database_text.h"
-#include "check/door_search_check.h"
-#include "check/index_check.h"
-#include "check/problem_list.h"
+#include "check/database_check.h"
 #include "cli/command_line.h"
 #include "cli/plural.h"
 #include "commands.h"
+#include "platform/directory_generation.h"
 #include "records/database_keys.h"
 
 namespace keldrun::tools {
@@ -56,79 +55,49 @@ int check_command(int argc, char** argv) {
   if (int status = command_line.parse(argc, argv); status >= 0) return status;
   std::string dir = options.dir;
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-  struct stat info;
-  if (stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+  if (platform::path_kind(dir) != platform::PathKind::kDirectory) {
     std::printf("%s: not a directory\n", dir.c_str());
     return 1;
   }
 
+  // The four run at once; each is reported, with its own progress bar, when its turn comes.
+  std::vector<std::unique_ptr<check::DatabaseCheck>> checks;
+  for (format::Database database : records::kAllDatabases) {
+    checks.push_back(std::make_unique<check::DatabaseCheck>(dir, database));
+  }
   // Problems counted by the check that found them, for the closing total.
   std::map<std::string, std::size_t> by_kind;
-  auto counted = [&by_kind](const char* kind, const check::ProblemList& database_problems,
-                            const check::ProblemList& index_problems, std::size_t before) {
-    std::size_t now = database_problems.size() + index_problems.size();
-    if (now > before) by_kind[kind] += now - before;
-    return now;
-  };
   build::Progress progress(options.progress);
   uint64_t lines_checked = 0;
   bool all_ok = true;
-  for (records::DatabaseId database : records::kAllDatabases) {
-    std::string database_path = dir + "/" + records::database_file_name(database);
-    std::string index_path = dir + "/" + records::index_file_name(database);
-    check::ProblemList database_problems(database_path);
-    check::ProblemList index_problems(index_path);
-    check::DatabaseText text;
+  for (format::Database database : records::kAllDatabases) {
+    check::DatabaseCheck& database_check = *checks[static_cast<int>(database)];
+    const check::ProblemList& database_problems = database_check.database_problems();
     progress.step(records::database_file_name(database), kProgressSteps);
-    std::size_t found = 0;
-    bool ok = check::read_database(database_path, database, text, database_problems);
-    found = counted("unreadable", database_problems, index_problems, found);
-    bool searches_skipped = false;
-    if (ok) {
-      progress.update(kProgressSteps / 20);
-      bool rules = check::check_file_rules(text, database_problems);
-      found = counted("file rules", database_problems, index_problems, found);
-      bool lines = check::check_record_lines(text, database_problems);
-      found = counted("record lines", database_problems, index_problems, found);
-      bool order = check::check_sort_order(text, database_problems);
-      found = counted("sort order", database_problems, index_problems, found);
-      bool references = true;
-      if (database == records::DatabaseId::kCallsign) {
-        references = check::check_cross_references(text, database_problems);
-        found = counted("cross-references", database_problems, index_problems, found);
+    if (options.progress) {
+      for (;;) {
+        const uint64_t done = database_check.progress(kProgressSteps);
+        progress.update(done);
+        if (done == kProgressSteps) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
       }
-      bool index = check::check_index(index_path, text, index_problems);
-      found = counted("index", database_problems, index_problems, found);
-      ok = rules && lines && order && references && index;
-      progress.update(kProgressSteps / 10);
-      if (ok) {
-        check::SearchProgress searches_progress;
-        if (options.progress) {
-          searches_progress = [&progress](std::size_t done, std::size_t total) {
-            progress.update(kProgressSteps / 10 + kProgressSteps * 9 / 10 * done / total);
-          };
-        }
-        ok = check::check_door_searches(dir, text, database_problems, searches_progress);
-        found = counted("door searches", database_problems, index_problems, found);
-      } else {
-        searches_skipped = true;
-      }
-      lines_checked += text.line_count() > 0 ? text.line_count() - 1 : 0;
     }
+    database_check.wait();
+    for (const auto& [kind, count] : database_check.problems_by_kind()) by_kind[kind] += count;
+    lines_checked += database_check.lines_checked();
     progress.finish();
     database_problems.print();
-    index_problems.print();
+    database_check.index_problems().print();
     // Said after both lists, so that it follows every problem it refers to.
-    if (searches_skipped) {
+    if (database_check.searches_skipped()) {
       std::printf("%s: the door's searches were not tried because of the problems above\n",
-                  database_path.c_str());
+                  database_problems.path().c_str());
     }
-    if (ok) {
-      std::printf("%s: %s, ok\n", database_path.c_str(),
-                  cli::count_of(text.line_count() > 0 ? text.line_count() - 1 : 0, "line", "lines")
-                      .c_str());
+    if (database_check.ok()) {
+      std::printf("%s: %s, ok\n", database_problems.path().c_str(),
+                  cli::count_of(database_check.lines_checked(), "line", "lines").c_str());
     }
-    all_ok = all_ok && ok;
+    all_ok = all_ok && database_check.ok();
   }
   std::size_t problems = 0;
   std::string kinds;

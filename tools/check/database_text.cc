@@ -15,8 +15,6 @@ namespace keldrun::tools::check {
 
 namespace {
 
-using records::DatabaseId;
-
 constexpr std::size_t kLineRoom = 256;  // a line, CR LF included, is shorter than this
 constexpr uint64_t kLargestDatabase = 0x7FFFFFFF;
 
@@ -42,7 +40,7 @@ std::size_t DatabaseText::line_at(uint64_t offset) const {
                                       : static_cast<std::size_t>(after - line_starts.begin() - 1);
 }
 
-bool read_database(const std::string& path, DatabaseId database, DatabaseText& text,
+bool read_database(const std::string& path, format::Database database, DatabaseText& text,
                    ProblemList& problems) {
   std::string error;
   if (!platform::read_regular_file(path, text.bytes, error)) {
@@ -119,7 +117,7 @@ bool check_record_lines(const DatabaseText& text, ProblemList& problems) {
     records::RecordFields fields = records::split_stored_line(line);
     uint64_t offset = text.line_starts[i];
     if (fields.kind == records::LineKind::kCrossReference) {
-      if (text.database != DatabaseId::kCallsign) {
+      if (text.database != format::Database::kCallsign) {
         problems.add(i + 1, offset, "cross-reference outside the call-sign database");
         continue;
       }

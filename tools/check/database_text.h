@@ -14,7 +14,7 @@
 namespace keldrun::tools::check {
 
 struct DatabaseText {
-  records::DatabaseId database = records::DatabaseId::kCallsign;
+  format::Database database = format::Database::kCallsign;
   std::string bytes;
   std::vector<uint32_t> line_starts;  // line i (from 0) starts here; line number is i + 1
 
@@ -26,7 +26,7 @@ struct DatabaseText {
 };
 
 // Reads the file; false (with a problem added) when it cannot be read.
-bool read_database(const std::string& path, records::DatabaseId database, DatabaseText& text,
+bool read_database(const std::string& path, format::Database database, DatabaseText& text,
                    ProblemList& problems);
 
 // Each returns true when it found nothing.

@@ -1,38 +1,29 @@
 // Verifying the door's searches over a database (see door_search_check.h).
 #include "check/door_search_check.h"
 
-#include <sys/mman.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
-#include <chrono>
-#include <cstdio>
 #include <cstring>
-#include <new>
-#include <thread>
 #include <vector>
 
-#include "engine/database.h"
+#include "engine/database_lines.h"
+#include "engine/index_entries.h"
 #include "engine/search_window.h"
-#include "platform/file.h"
-#include "session/session_context.h"
+#include "platform/regular_file.h"
+#include "records/call_sign.h"
+#include "records/record_fields.h"
 
 namespace keldrun::tools::check {
 
 namespace {
 
-using records::DatabaseId;
-
-constexpr int kChildDone = 100;  // a child that ran all its searches exits with this status
-constexpr std::size_t kSearchesPerChild = 5000;
 constexpr std::size_t kLastNameRoom = 20;
 constexpr std::size_t kZipRoom = 6;
 constexpr std::size_t kCityRoom = 40;
 constexpr std::size_t kLastNameCompared = 40;
 constexpr std::size_t kCityCompared = 38;
+// The searches share at most this many threads, each with this many searches at least.
+constexpr std::size_t kMostThreads = 8;
+constexpr std::size_t kFewestSearchesAThread = 20000;
 
 // One search to make: the key of line `line` and the line the search must find.
 struct Search {
@@ -40,32 +31,32 @@ struct Search {
   uint32_t expected_line;
 };
 
-std::string key_of(DatabaseId database, std::string_view line) {
+std::string key_of(format::Database database, std::string_view line) {
   records::RecordFields f = records::split_stored_line(line);
   switch (database) {
-    case DatabaseId::kCallsign:
+    case format::Database::kCallsign:
       return std::string(line.substr(0, records::kCallSignLength));
-    case DatabaseId::kName:
+    case format::Database::kName:
       return std::string(f.field[2].substr(0, kLastNameRoom));
-    case DatabaseId::kZip:
+    case format::Database::kZip:
       return std::string(f.field[8].substr(0, kZipRoom));
-    case DatabaseId::kCity:
+    case format::Database::kCity:
       return (std::string(f.field[7].substr(0, 2)) + std::string(f.field[6])).substr(0, kCityRoom);
   }
   return "";
 }
 
 // Whether the door's scan takes `line` as a match for `key`.
-bool matches(DatabaseId database, const std::string& key, std::string_view line) {
+bool matches(format::Database database, const std::string& key, std::string_view line) {
   records::RecordFields f = records::split_stored_line(line);
   switch (database) {
-    case DatabaseId::kCallsign:
+    case format::Database::kCallsign:
       return line.substr(0, records::kCallSignLength) == key;
-    case DatabaseId::kName:
+    case format::Database::kName:
       return f.field[2].substr(0, kLastNameCompared).substr(0, key.size()) == key;
-    case DatabaseId::kZip:
+    case format::Database::kZip:
       return f.field[8].substr(0, kZipRoom) == key;
-    case DatabaseId::kCity:
+    case format::Database::kCity:
       return f.field[7].substr(0, 2) == std::string_view(key).substr(0, 2) &&
              f.field[6].substr(0, kCityCompared) == std::string_view(key).substr(2);
   }
@@ -87,166 +78,121 @@ std::vector<Search> plan_searches(const DatabaseText& text) {
   return searches;
 }
 
-int32_t door_search(DatabaseId database, const std::string& key) {
-  SearchWindow window;
+// The door's search for `key`, in the form its look-up gives it: the key in the room the
+// door keeps it in.
+SearchOutcome door_search(format::Database database, const std::string& key, IndexEntries& index,
+                          DatabaseLines& lines) {
+  char text[kCityRoom + 1] = {};
+  SessionState names;
   switch (database) {
-    case DatabaseId::kCallsign: {
-      char call[records::kCallSignLength + 1] = {};
-      std::memcpy(call, key.data(), std::min(key.size(), records::kCallSignLength));
-      open_database(Database::kCallsign);
-      setup_callsign_window(call, window);
-      if (bisect_callsign_window(call, window) == 0) break;
-      return scan_callsign_first_match(call, window,
-                                       [](char*) { platform::file_close(callsign_fd); });
-    }
-    case DatabaseId::kName: {
-      SessionState state;
-      std::memcpy(state.last_name, key.data(), std::min(key.size(), kLastNameRoom));
-      open_database(Database::kName);
-      setup_name_window(state, window);
-      if (bisect_name_window(state, window) == 0) break;
-      return scan_name_first_match(state, window);
-    }
-    case DatabaseId::kZip: {
-      char zip[kZipRoom + 1] = {};
-      std::memcpy(zip, key.data(), std::min(key.size(), kZipRoom));
-      open_database(Database::kZip);
-      setup_zip_window(zip, window);
-      if (bisect_zip_window(zip, window) == 0) break;
-      return scan_zip_first_match(zip, window);
-    }
-    case DatabaseId::kCity: {
-      char city[kCityRoom + 1] = {};
-      std::memcpy(city, key.data(), std::min(key.size(), kCityRoom));
-      open_database(Database::kCity);
-      setup_city_window(city, window);
-      if (bisect_city_window(city, window) == 0) break;
-      return scan_city_first_match(city, window);
-    }
+    case format::Database::kCallsign:
+      std::memcpy(text, key.data(), std::min(key.size(), records::kCallSignLength));
+      return search_lines(callsign_search_key(text), index, lines);
+    case format::Database::kName:
+      std::memcpy(names.last_name, key.data(), std::min(key.size(), kLastNameRoom));
+      return search_lines(name_search_key(names), index, lines);
+    case format::Database::kZip:
+      std::memcpy(text, key.data(), std::min(key.size(), kZipRoom));
+      return search_lines(zip_search_key(text), index, lines);
+    case format::Database::kCity:
+      break;
   }
-  for (Database each : {Database::kCallsign, Database::kName, Database::kZip, Database::kCity}) {
-    platform::file_close(database_file(each));
-  }
-  return -1;  // the bisection gave up
+  std::memcpy(text, key.data(), std::min(key.size(), kCityRoom));
+  return search_lines(city_search_key(text), index, lines);
 }
 
-// Runs searches[part], searches[part + parts], ... and writes one "LINE\tMESSAGE" line per
-// failure to `out`.
-// `made` counts the searches made, for the parent's progress bar.
-void run_searches(const DatabaseText& text, const std::vector<Search>& searches, std::size_t part,
-                  std::size_t parts, std::FILE* out, std::atomic<uint64_t>& made) {
-  for (std::size_t s = part; s < searches.size(); s += parts) {
-    made.fetch_add(1, std::memory_order_relaxed);
-    const Search& search = searches[s];
-    std::string key = key_of(text.database, text.line(search.line));
-    int32_t found = door_search(text.database, key);
-    uint32_t expected = text.line_starts[search.expected_line];
-    if (found >= 0 && static_cast<uint32_t>(found) == expected) continue;
-    std::string outcome;
-    if (found < 0) {
-      outcome = "the bisection gave up";
-    } else if (found == 0) {
-      outcome = "it finds nothing";
-    } else {
-      outcome = "it finds offset " + std::to_string(found) + " (line " +
-                std::to_string(text.line_at(static_cast<uint64_t>(found)) + 1) + ")";
-    }
-    std::fprintf(out, "%u\tthe door's search for \"%s\" should find offset %u (line %u); %s\n",
-                 search.line + 1, key.c_str(), expected, search.expected_line + 1, outcome.c_str());
+// What a search that missed its line came to, as the problem says it.
+std::string what_it_came_to(const DatabaseText& text, const SearchOutcome& outcome) {
+  switch (outcome.status) {
+    case SearchStatus::kFound:
+      return "it finds offset " + std::to_string(outcome.offset) + " (line " +
+             std::to_string(text.line_at(static_cast<uint64_t>(outcome.offset)) + 1) + ")";
+    case SearchStatus::kAbsent:
+    case SearchStatus::kEndOfFile:
+      return "it finds nothing";
+    case SearchStatus::kDamaged:
+      return "the bisection gave up";
+    case SearchStatus::kCannotOpen:
+    case SearchStatus::kCannotRead:
+      break;
   }
-  std::fflush(out);
+  return "its index cannot be read";
+}
+
+// Makes searches[begin, end) and adds a problem for each that misses its line.
+void make_searches(const DatabaseText& text, const std::vector<Search>& searches, std::size_t begin,
+                   std::size_t end, IndexEntries& index, std::vector<Problem>& missed,
+                   std::atomic<std::size_t>& done, const std::atomic<bool>& cancelled) {
+  TextLines lines(text.bytes.data(), text.bytes.size());
+  for (std::size_t s = begin; s < end; ++s) {
+    if (cancelled.load(std::memory_order_relaxed)) return;
+    done.fetch_add(1, std::memory_order_relaxed);
+    const Search& search = searches[s];
+    const std::string key = key_of(text.database, text.line(search.line));
+    const SearchOutcome outcome = door_search(text.database, key, index, lines);
+    const uint32_t expected = text.line_starts[search.expected_line];
+    if (outcome.status == SearchStatus::kFound &&
+        static_cast<uint32_t>(outcome.offset) == expected) {
+      continue;
+    }
+    missed.push_back({search.line + 1, text.line_starts[search.line],
+                      "the door's search for \"" + key + "\" should find offset " +
+                          std::to_string(expected) + " (line " +
+                          std::to_string(search.expected_line + 1) + "); " +
+                          what_it_came_to(text, outcome)});
+  }
 }
 
 }  // namespace
 
-bool check_door_searches(const std::string& dir, const DatabaseText& text, ProblemList& problems,
-                         const SearchProgress& progress) {
-  std::vector<Search> searches = plan_searches(text);
-  if (searches.empty()) return true;
-  std::size_t parts = std::max<std::size_t>(
-      1, std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()),
-                               (searches.size() + kSearchesPerChild - 1) / kSearchesPerChild));
-  parts = std::min<std::size_t>(parts, 16);
-  // Each child counts its searches in memory shared with this process.
-  void* shared = mmap(nullptr, parts * sizeof(std::atomic<uint64_t>), PROT_READ | PROT_WRITE,
-                      MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-  if (shared == MAP_FAILED) {
-    problems.add("cannot share memory with the search processes");
-    return false;
+DoorSearches::DoorSearches(std::string index_path, const DatabaseText& text)
+    : index_path_(std::move(index_path)), text_(text), found_(""), runner_([this] { run(); }) {}
+
+DoorSearches::~DoorSearches() {
+  cancel();
+  if (runner_.joinable()) runner_.join();
+}
+
+void DoorSearches::cancel() {
+  cancelled_.store(true, std::memory_order_relaxed);
+}
+
+void DoorSearches::run() {
+  const std::vector<Search> searches = plan_searches(text_);
+  std::string index_bytes;
+  std::string error;
+  if (!searches.empty() && !platform::read_regular_file(index_path_, index_bytes, error)) {
+    found_.add("the door's searches cannot read the index: " + error);
+    ended_.store(true, std::memory_order_release);
+    return;
   }
-  auto* made = static_cast<std::atomic<uint64_t>*>(shared);
-  for (std::size_t part = 0; part < parts; ++part) new (&made[part]) std::atomic<uint64_t>(0);
-  std::fflush(stdout);
-  std::fflush(stderr);
-  std::vector<std::FILE*> outputs;
-  std::vector<pid_t> children;
-  bool ok = true;
-  for (std::size_t part = 0; part < parts; ++part) {
-    std::FILE* out = std::tmpfile();
-    if (out == nullptr) {
-      problems.add("cannot create a temporary file for the searches");
-      ok = false;
-      break;
-    }
-    pid_t pid = fork();
-    if (pid < 0) {
-      std::fclose(out);
-      problems.add("cannot start a process for the searches");
-      ok = false;
-      break;
-    }
-    if (pid == 0) {
-      // The door builds its paths from database_dir; working in the directory keeps them short.
-      if (chdir(dir.c_str()) != 0) _exit(1);
-      session().database_dir[0] = '\0';
-      run_searches(text, searches, part, parts, out, made[part]);
-      _exit(kChildDone);
-    }
-    outputs.push_back(out);
-    children.push_back(pid);
+  total_.store(searches.size(), std::memory_order_relaxed);
+  TextIndexEntries index(reinterpret_cast<const unsigned char*>(index_bytes.data()),
+                         index_bytes.size());
+  // Contiguous shares, one a thread, so that each reads its own stretch of the database.
+  const std::size_t threads = std::clamp<std::size_t>(
+      std::min<std::size_t>(std::thread::hardware_concurrency(), kMostThreads), 1,
+      std::max<std::size_t>(1, searches.size() / kFewestSearchesAThread));
+  std::vector<std::vector<Problem>> missed(threads);
+  std::vector<std::thread> workers;
+  for (std::size_t t = 0; t < threads; ++t) {
+    const std::size_t begin = searches.size() * t / threads;
+    const std::size_t end = searches.size() * (t + 1) / threads;
+    workers.emplace_back([&, begin, end, t] {
+      make_searches(text_, searches, begin, end, index, missed[t], done_, cancelled_);
+    });
   }
-  std::vector<int> statuses(children.size(), 0);
-  std::vector<bool> ended(children.size(), false);
-  std::size_t running = children.size();
-  while (running > 0) {
-    for (std::size_t c = 0; c < children.size(); ++c) {
-      if (ended[c]) continue;
-      pid_t got = waitpid(children[c], &statuses[c], progress ? WNOHANG : 0);
-      if (got == children[c] || (got < 0 && errno != EINTR)) {
-        ended[c] = true;
-        --running;
-      }
-    }
-    if (progress) {
-      uint64_t done = 0;
-      for (std::size_t part = 0; part < parts; ++part) done += made[part].load();
-      progress(done, searches.size());
-      if (running > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+  for (std::thread& worker : workers) worker.join();
+  for (const std::vector<Problem>& share : missed) {
+    for (const Problem& problem : share) found_.add(problem.line, problem.offset, problem.message);
   }
-  munmap(shared, parts * sizeof(std::atomic<uint64_t>));
-  for (std::size_t c = 0; c < children.size(); ++c) {
-    int status = statuses[c];
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != kChildDone) {
-      problems.add("the door's search ended the process before all searches were made (status " +
-                   std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")");
-      ok = false;
-    }
-    std::rewind(outputs[c]);
-    char buffer[1024];
-    while (std::fgets(buffer, sizeof buffer, outputs[c]) != nullptr) {
-      char* tab = std::strchr(buffer, '\t');
-      if (tab == nullptr) continue;
-      *tab = '\0';
-      char* end = std::strchr(tab + 1, '\n');
-      if (end != nullptr) *end = '\0';
-      uint64_t line = std::strtoull(buffer, nullptr, 10);
-      problems.add(line, text.line_starts[line - 1], tab + 1);
-      ok = false;
-    }
-    std::fclose(outputs[c]);
-  }
-  return ok;
+  ended_.store(true, std::memory_order_release);
+}
+
+bool DoorSearches::finish(ProblemList& problems) {
+  if (runner_.joinable()) runner_.join();
+  problems.append(found_);
+  return found_.empty();
 }
 
 }  // namespace keldrun::tools::check

@@ -12,8 +12,6 @@ namespace keldrun::tools::check {
 
 namespace {
 
-using records::DatabaseId;
-
 std::string entry_text(const unsigned char* entry, std::size_t size) {
   std::string text = "\"";
   for (std::size_t i = 0; i < size; ++i) {
@@ -33,7 +31,7 @@ std::string entry_text(const unsigned char* entry, std::size_t size) {
 
 bool check_index(const std::string& path, const DatabaseText& text, ProblemList& problems) {
   std::size_t before = problems.size();
-  DatabaseId database = text.database;
+  format::Database database = text.database;
   std::string bytes;
   std::string error;
   if (!platform::read_regular_file(path, bytes, error)) {

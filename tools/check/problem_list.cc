@@ -21,6 +21,10 @@ void ProblemList::add(uint64_t line, int64_t offset, std::string message) {
   problems_.push_back({line, offset, std::move(message)});
 }
 
+void ProblemList::append(const ProblemList& other) {
+  problems_.insert(problems_.end(), other.problems_.begin(), other.problems_.end());
+}
+
 void ProblemList::print() const {
   std::vector<Problem> sorted = problems_;
   std::stable_sort(sorted.begin(), sorted.end(),

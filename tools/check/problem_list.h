@@ -19,6 +19,8 @@ class ProblemList {
   explicit ProblemList(std::string path) : path_(std::move(path)) {}
   void add(uint64_t line, int64_t offset, std::string message);
   void add(std::string message) { add(0, -1, std::move(message)); }
+  // Adds every problem of `other`, in its order.
+  void append(const ProblemList& other);
   bool empty() const { return problems_.empty(); }
   std::size_t size() const { return problems_.size(); }
   const std::string& path() const { return path_; }
