@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -205,6 +206,45 @@ TEST_F(RebuildLive, NextPageAfterARebuild) {
     EXPECT_EQ(door_.state("TWO." + std::to_string(k)).menu_state, MENU_ZIP);
   }
   std::printf("%zu lists paged across rebuilds\n", paging.size());
+}
+
+// A list's generation is known by a tag taken from its directory's identity. Once it is gone,
+// a later build's new directory may be given the same identity by the file system (ext4 hands
+// a removed directory's inode to a new one within a few builds); the next page must still
+// find that the list's generation is gone, not read the new one at the old list's offsets.
+// Disabled: the tag is the directory's identity alone, so this fails wherever inodes are
+// reused; run it with --gtest_also_run_disabled_tests.
+TEST_F(RebuildLive, DISABLED_NextPageAfterANewGenerationTakesTheListsIdentity) {
+  door_.write_program_config(5);  // four entries a page
+  ASSERT_EQ(build("a.txt").status, 0);
+  std::string zip;
+  for (const Query& q : queries_) {
+    if (q.menu_state != MENU_ZIP) continue;
+    door_.set_state_bytes(state_bytes(MENU_ZIP), "LIST.0");
+    RunResult first = door_.run("LIST-0", "1", {q.text});
+    ASSERT_EQ(first.status, 1);
+    if (first.out.find("<19>") != std::string::npos) {
+      zip = q.text;
+      break;
+    }
+  }
+  ASSERT_FALSE(zip.empty()) << "no ZIP list with a second page";
+  struct stat list_generation;
+  ASSERT_EQ(stat(door_.path("db").c_str(), &list_generation), 0);
+  // Builds of B and A in turn until version B is live in a directory with the identity the
+  // list's generation had, two or more builds after the list was shown.
+  bool reused = false;
+  for (int built = 1; built <= 40 && !reused; ++built) {
+    ASSERT_EQ(build(built % 2 == 1 ? "b.txt" : "a.txt").status, 0);
+    struct stat live;
+    ASSERT_EQ(stat(door_.path("db").c_str(), &live), 0);
+    reused = built >= 2 && built % 2 == 1 && live.st_ino == list_generation.st_ino &&
+             live.st_dev == list_generation.st_dev;
+  }
+  if (!reused) GTEST_SKIP() << "the file system gave no new directory the list's identity";
+  RunResult next = door_.run("LIST-0", "1", {"A"});
+  EXPECT_EQ(next.status, 1);
+  EXPECT_EQ(next.out, "<39>\n<17>\n");
 }
 
 }  // namespace
