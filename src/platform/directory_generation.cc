@@ -8,9 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace keldrun::platform {
 namespace {
@@ -34,6 +36,83 @@ void sync_parent(const std::string& path) {
   close(fd);
 }
 
+// The tag of the generation directory at `path`; 0 when there is none.
+uint16_t tag_of_path(const std::string& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return 0;
+  return generation_tag_of(static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
+                           static_cast<int64_t>(info.st_mtim.tv_sec),
+                           static_cast<int64_t>(info.st_mtim.tv_nsec));
+}
+
+// The tags of past generations kept in the lock file of `dir`, newest first: 16-bit
+// little-endian numbers one after the other. A missing or short file gives what it holds.
+std::vector<uint16_t> remembered_tags(const std::string& dir) {
+  std::vector<uint16_t> tags;
+  int fd = open((dir + kLockSuffix).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return tags;
+  unsigned char bytes[kRememberedTags * 2];
+  ssize_t got = pread(fd, bytes, sizeof bytes, 0);
+  close(fd);
+  for (ssize_t i = 0; i + 1 < got; i += 2) {
+    tags.push_back(static_cast<uint16_t>(bytes[i] | (bytes[i + 1] << 8)));
+  }
+  return tags;
+}
+
+// Writes `tags` (newest first, at most kRememberedTags) into the lock file of `dir`. The
+// file is the one the builds lock, so it is written in place, never replaced: a torn write
+// only loses memory of old tags.
+void remember_tags(const std::string& dir, const std::vector<uint16_t>& tags) {
+  int fd = open((dir + kLockSuffix).c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return;
+  unsigned char bytes[kRememberedTags * 2];
+  std::size_t count = std::min(tags.size(), kRememberedTags);
+  for (std::size_t i = 0; i < count; ++i) {
+    bytes[2 * i] = static_cast<unsigned char>(tags[i] & 0xFF);
+    bytes[2 * i + 1] = static_cast<unsigned char>(tags[i] >> 8);
+  }
+  if (pwrite(fd, bytes, 2 * count, 0) == static_cast<ssize_t>(2 * count)) {
+    if (ftruncate(fd, static_cast<off_t>(2 * count)) == 0) fsync(fd);
+  }
+  close(fd);
+}
+
+// Moves the modification time of the staging directory on, a microsecond at a time, until
+// its tag is none of `taken`; then records it as the newest remembered tag.
+bool give_staging_a_fresh_tag(const std::string& dir, const std::string& staging,
+                              std::vector<uint16_t> taken, std::string& error) {
+  for (const std::string& kept : {dir, dir + kPreviousSuffix}) {
+    if (uint16_t tag = tag_of_path(kept); tag != 0) taken.push_back(tag);
+  }
+  uint16_t tag = tag_of_path(staging);
+  for (int tries = 0; std::find(taken.begin(), taken.end(), tag) != taken.end(); ++tries) {
+    struct stat info;
+    if (tries == 100000 || stat(staging.c_str(), &info) != 0) {
+      error = system_error(staging, "cannot give the new generation a tag of its own");
+      return false;
+    }
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1] = info.st_mtim;
+    times[1].tv_nsec += 1000;
+    if (times[1].tv_nsec >= 1000000000L) {
+      times[1].tv_nsec -= 1000000000L;
+      times[1].tv_sec += 1;
+    }
+    if (utimensat(AT_FDCWD, staging.c_str(), times, 0) != 0) {
+      error = system_error(staging, "cannot give the new generation a tag of its own");
+      return false;
+    }
+    tag = tag_of_path(staging);
+  }
+  std::vector<uint16_t> remembered = remembered_tags(dir);
+  remembered.insert(remembered.begin(), tag);
+  remember_tags(dir, remembered);
+  return true;
+}
+
 bool exchange(const std::string& a, const std::string& b, std::string& error) {
   if (renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) != 0) {
     error = system_error(b, "cannot exchange with the new generation");
@@ -44,8 +123,14 @@ bool exchange(const std::string& a, const std::string& b, std::string& error) {
 
 }  // namespace
 
-uint16_t generation_tag_of(uint64_t device, uint64_t inode) {
+uint16_t generation_tag_of(uint64_t device, uint64_t inode, int64_t changed_seconds,
+                           int64_t changed_nanoseconds) {
   uint64_t mixed = inode ^ (device * 0x9E3779B97F4A7C15ULL);
+  mixed ^= static_cast<uint64_t>(changed_seconds) * 0xC2B2AE3D27D4EB4FULL;
+  mixed ^= static_cast<uint64_t>(changed_nanoseconds) * 0x165667B19E3779F9ULL;
+  mixed ^= mixed >> 31;
+  mixed *= 0xBF58476D1CE4E5B9ULL;
+  mixed ^= mixed >> 29;
   uint16_t tag = static_cast<uint16_t>(mixed ^ (mixed >> 16) ^ (mixed >> 32) ^ (mixed >> 48));
   return tag == 0 ? 1 : tag;
 }
@@ -136,6 +221,7 @@ bool switch_to_staging(const std::string& dir, std::string& error) {
     error = dir + ": not a directory";
     return false;
   }
+  if (!give_staging_a_fresh_tag(dir, staging, remembered_tags(dir), error)) return false;
   if (live == PathKind::kMissing) {
     if (rename(staging.c_str(), dir.c_str()) != 0) {
       error = system_error(dir, "cannot rename the new generation into place");

@@ -6,6 +6,7 @@
 // door opens DIR once a run and every database and index relative to it (see file.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -15,9 +16,19 @@ inline constexpr const char kStagingSuffix[] = ".keldrun-staging";
 inline constexpr const char kPreviousSuffix[] = ".keldrun-previous";
 inline constexpr const char kLockSuffix[] = ".keldrun-lock";
 
-// The 16-bit tag of a generation, taken from its directory's identity (never 0, which
-// stands for "no generation known").
-uint16_t generation_tag_of(uint64_t device, uint64_t inode);
+inline constexpr const char kUpdateWorkSuffix[] = ".keldrun-update";
+
+// The 16-bit tag of a generation, taken from its directory's identity and the time its
+// contents last changed (never 0, which stands for "no generation known"). A file system may
+// give a new directory the inode of one removed a moment ago; the time tells them apart, and
+// a switch also makes sure the tag differs from those of the recent generations (see
+// switch_to_staging), so that a list read from a removed generation is never paged on in a
+// new one that happens to share its identity.
+uint16_t generation_tag_of(uint64_t device, uint64_t inode, int64_t changed_seconds,
+                           int64_t changed_nanoseconds);
+
+// How many tags of past generations a directory's lock file remembers.
+inline constexpr std::size_t kRememberedTags = 64;
 
 // An exclusive lock on one database directory, held while the object lives.
 class DirectoryLock {
@@ -48,7 +59,9 @@ bool remove_generation(const std::string& path, std::string& error);
 bool make_directory(const std::string& path, std::string& error);
 
 // Makes the complete staging directory of `dir` live in one step: the live set becomes
-// the previous one (the previous one before it is removed first). With no live directory
+// the previous one (the previous one before it is removed first). Before the switch, the
+// staging directory's modification time is moved on until its tag is none of the tags of
+// the last kRememberedTags generations, which the lock file keeps. With no live directory
 // the staging directory is simply renamed. False with `error` set, `dir` untouched.
 bool switch_to_staging(const std::string& dir, std::string& error);
 

@@ -235,7 +235,9 @@ int open_directory(char* mapped, size_t size) {
 uint16_t tag_of_descriptor(int fd) {
   struct stat info;
   if (fstat(fd, &info) != 0) return 0;
-  return generation_tag_of(static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino));
+  return generation_tag_of(static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
+                           static_cast<int64_t>(info.st_mtim.tv_sec),
+                           static_cast<int64_t>(info.st_mtim.tv_nsec));
 }
 
 constexpr int kNotInHeldDirectory = -2;

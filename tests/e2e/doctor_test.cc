@@ -50,7 +50,7 @@ TEST_F(Doctor, SoundInstallationPasses) {
   EXPECT_TRUE(has_line(run, "ok: INF.SYS: " + door.path("host/INF.SYS") + ": 2 user records"))
       << run.out;
   EXPECT_TRUE(has_line(run, "ok: value 5, default catalogue: " + door.path("cat/test.cat") +
-                                ": labels 1 to 19 and messages 2 to 38 present, macros known"))
+                                ": labels 1 to 19 and messages 2 to 39 present, macros known"))
       << run.out;
   EXPECT_TRUE(has_line(run, "ok: value 2, state directory: " + door.path("state/") +
                                 ", a directory the door can write in"))
@@ -123,7 +123,7 @@ TEST_F(Doctor, EachPlantedFaultIsFound) {
          d.write_file("cat/test.cat", text.substr(0, text.find(";\r\n<31>")));
        },
        "value 5, default catalogue: " + door.path("cat/test.cat") +
-           ": 30 blocks, so messages 31 to 38 are missing"},
+           ": 30 blocks, so messages 31 to 39 are missing"},
       {"unknown macro",
        [](const DoorFixture& d) {
          std::string text = testing::numbered_catalogue();

@@ -212,9 +212,7 @@ TEST_F(RebuildLive, NextPageAfterARebuild) {
 // a later build's new directory may be given the same identity by the file system (ext4 hands
 // a removed directory's inode to a new one within a few builds); the next page must still
 // find that the list's generation is gone, not read the new one at the old list's offsets.
-// Disabled: the tag is the directory's identity alone, so this fails wherever inodes are
-// reused; run it with --gtest_also_run_disabled_tests.
-TEST_F(RebuildLive, DISABLED_NextPageAfterANewGenerationTakesTheListsIdentity) {
+TEST_F(RebuildLive, NextPageAfterANewGenerationTakesTheListsIdentity) {
   door_.write_program_config(5);  // four entries a page
   ASSERT_EQ(build("a.txt").status, 0);
   std::string zip;

@@ -115,9 +115,10 @@ int run_build(const build::BuildOptions& options) {
     std::fprintf(stderr, "%s: %s\n", kLabel, error.c_str());
     return locked == platform::DirectoryLock::Result::kBusy ? build::kDirectoryBusyStatus : 1;
   }
-  // A build killed before it switched leaves its staging directory: removed here, under
-  // the lock, so that no build still writing it can lose it.
-  if (!platform::remove_generation(options.dir + platform::kStagingSuffix, error)) {
+  // A build or update killed before it switched leaves its staging (and an update its work)
+  // directory: removed here, under the lock, so that no build still writing it can lose it.
+  if (!platform::remove_generation(options.dir + platform::kStagingSuffix, error) ||
+      !platform::remove_generation(options.dir + platform::kUpdateWorkSuffix, error)) {
     std::fprintf(stderr, "%s: %s\n", kLabel, error.c_str());
     return 1;
   }

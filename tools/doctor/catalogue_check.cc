@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kPieceRoom = 256;  // the door reads catalogue lines in pieces of 255
 constexpr int kLabels = 19;
-constexpr int kLastMessage = 38;
+constexpr int kLastMessage = 39;
 constexpr const char* kKnownMacros = "$cIOUVW";
 
 bool is_comment(const char* line) {
@@ -77,8 +77,8 @@ void check_catalogue(const std::string& what, const std::string& name, Findings&
   }
   if (blocks < kLastMessage) {
     findings.problem(what, shown + ": " + std::to_string(blocks) + " blocks, so messages " +
-                               std::to_string(blocks + 1) + " to 38 are missing (the door " +
-                               "prints nothing for them)");
+                               std::to_string(blocks + 1) + " to " + std::to_string(kLastMessage) +
+                               " are missing (the door " + "prints nothing for them)");
     ok = false;
   }
   for (const std::string& text : macro_problems) {
@@ -86,7 +86,8 @@ void check_catalogue(const std::string& what, const std::string& name, Findings&
     ok = false;
   }
   if (ok) {
-    findings.ok(what, shown + ": labels 1 to 19 and messages 2 to 38 present, macros known");
+    findings.ok(what, shown + ": labels 1 to 19 and messages 2 to " + std::to_string(kLastMessage) +
+                          " present, macros known");
   }
 }
 

@@ -24,7 +24,6 @@ namespace {
 using update::UpdateOptions;
 
 constexpr const char kLabel[] = "keldrun-admin update";
-constexpr const char kWorkSuffix[] = ".keldrun-update";
 
 constexpr const char* kDescription =
     "Imports the US dump DUMP (folder or zip) and the Canadian list FILE, adds each records\n"
@@ -83,7 +82,7 @@ int run_update(const UpdateOptions& options) {
     return locked == platform::DirectoryLock::Result::kBusy ? build::kDirectoryBusyStatus : 1;
   }
   // Leftovers of a killed update or build, removed under the lock.
-  const std::string work = dir + kWorkSuffix;
+  const std::string work = dir + platform::kUpdateWorkSuffix;
   const std::string staging = dir + platform::kStagingSuffix;
   if (!platform::remove_generation(work, error) || !platform::remove_generation(staging, error) ||
       !platform::make_directory(work, error)) {
