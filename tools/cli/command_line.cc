@@ -1,12 +1,12 @@
 // Parsing and help of a subcommand's command line (see command_line.h), on CLI11.
 #include "cli/command_line.h"
 
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+
+#include "platform/terminal.h"
 
 namespace keldrun::tools::cli {
 
@@ -112,7 +112,9 @@ void CommandLine::texts(const std::string& name, std::vector<std::string>& value
         }
       },
       help);
-  entry.option->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->expected(1)->allow_extra_args(false);
+  entry.option->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+      ->expected(1)
+      ->allow_extra_args(false);
 }
 
 void CommandLine::fraction(const std::string& name, double& value, double low, double high,
@@ -124,8 +126,8 @@ void CommandLine::fraction(const std::string& name, double& value, double low, d
         if (!parse_fraction(given, low, high, value)) {
           char range[64];
           std::snprintf(range, sizeof range, "%g to %g", low, high);
-          throw CLI::ValidationError(name, std::string("needs a number from ") + range +
-                                               ", not " + in_quotes(given));
+          throw CLI::ValidationError(
+              name, std::string("needs a number from ") + range + ", not " + in_quotes(given));
         }
       },
       help);
@@ -293,7 +295,7 @@ int CommandLine::parse(int argc, char** argv) {
                              : "missing option " + entry->name + " " + entry->value_name);
     }
   }
-  if (progress_ != nullptr) *progress_ = !no_progress_ && isatty(STDERR_FILENO) == 1;
+  if (progress_ != nullptr) *progress_ = !no_progress_ && platform::standard_error_is_terminal();
   return -1;
 }
 

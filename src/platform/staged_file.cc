@@ -1,16 +1,16 @@
-// Temporary output files renamed into place (see staged_file.h).
-#include "records/staged_file.h"
+// POSIX side of the files written in one step (see staged_file.h): mkstemp, write, fsync,
+// rename and a sync of the directory.
+#include "platform/staged_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-namespace keldrun::tools::records {
+namespace keldrun::platform {
 
 namespace {
 
@@ -21,6 +21,14 @@ std::string system_error(const std::string& what, const std::string& path) {
   return path + ": " + what + ": " + std::strerror(errno);
 }
 
+// Syncs a directory, so that the renames in it survive a crash.
+void sync_directory(const std::string& directory) {
+  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
 }  // namespace
 
 StagedFile::~StagedFile() {
@@ -28,11 +36,14 @@ StagedFile::~StagedFile() {
 }
 
 bool StagedFile::open(const std::string& directory, const std::string& name, std::string& error) {
-  final_path_ = directory + "/" + name;
-  std::string pattern = directory + "/." + name + ".tmp-XXXXXX";
+  directory_ = directory;
+  std::string prefix = !directory.empty() && directory.back() == '/' ? directory : directory + "/";
+  final_path_ = prefix + name;
+  std::string pattern = prefix + "." + name + ".tmp-XXXXXX";
   std::vector<char> path(pattern.begin(), pattern.end());
   path.push_back('\0');
-  fd_ = mkstemp(path.data());
+  // mkstemp creates the file with O_EXCL under a name no other file has.
+  fd_ = mkostemp(path.data(), O_CLOEXEC);
   if (fd_ < 0) {
     error = system_error("cannot create a temporary file", final_path_);
     return false;
@@ -42,6 +53,12 @@ bool StagedFile::open(const std::string& directory, const std::string& name, std
   // with the usual umask would make them.
   fchmod(fd_, 0644);
   return true;
+}
+
+bool StagedFile::open(const std::string& path, std::string& error) {
+  std::string::size_type slash = path.rfind('/');
+  if (slash == std::string::npos) return open(".", path, error);
+  return open(path.substr(0, slash + 1), path.substr(slash + 1), error);
 }
 
 bool StagedFile::flush(std::string& error) {
@@ -60,6 +77,10 @@ bool StagedFile::flush(std::string& error) {
 }
 
 bool StagedFile::write(const void* data, std::size_t size, std::string& error) {
+  if (fd_ < 0) {
+    error = final_path_ + ": not open";
+    return false;
+  }
   const char* bytes = static_cast<const char*>(data);
   written_ += size;
   if (size > 0 && buffer_ == nullptr) buffer_.reset(new char[kBufferSize]);
@@ -97,12 +118,22 @@ bool StagedFile::finish(std::string& error) {
   return true;
 }
 
-bool StagedFile::commit(std::string& error) {
+bool StagedFile::rename_into_place(std::string& error) {
   if (rename(temporary_path_.c_str(), final_path_.c_str()) != 0) {
     error = system_error("cannot rename into place", final_path_);
     return false;
   }
   committed_ = true;
+  return true;
+}
+
+bool StagedFile::commit(std::string& error) {
+  bool ok = finish(error) && rename_into_place(error);
+  if (!ok) {
+    discard();
+    return false;
+  }
+  sync_directory(directory_);
   return true;
 }
 
@@ -122,14 +153,10 @@ bool commit_all(std::vector<StagedFile*> files, const std::string& directory, st
     if (!file->finish(error)) return false;
   }
   for (StagedFile* file : files) {
-    if (!file->commit(error)) return false;
+    if (!file->rename_into_place(error)) return false;
   }
-  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd >= 0) {
-    fsync(fd);
-    close(fd);
-  }
+  sync_directory(directory);
   return true;
 }
 
-}  // namespace keldrun::tools::records
+}  // namespace keldrun::platform
