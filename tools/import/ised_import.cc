@@ -264,7 +264,7 @@ bool run_ised_import(const IsedImportOptions& options, IsedImportReport& report,
     held.honours = !text(kQualE).empty();
     bool club = !text(kClubName).empty();
 
-    RecordFields out;
+    ImportedRecord out;
     out.field[0] = call;
     out.field[1] = ised_class_code(held, club);
     if (club) {

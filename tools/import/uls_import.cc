@@ -400,7 +400,7 @@ void UlsImporter::read_entity(const DatRecord& record, const std::string& file,
   }
   bool club = text(23) == "B" || (licence->has_am_row && licence->operator_class == 0 &&
                                   licence->trustee_call[0] != 0);
-  RecordFields out;
+  ImportedRecord out;
   std::string call = from_call_text(licence->call);
   out.field[0] = call;
   if (club) {
