@@ -36,6 +36,22 @@ std::string field_count_error(std::size_t count) {
   return text;
 }
 
+// The one split of a line into its "|"-separated fields, [begin, end): the first kFieldCount
+// fields go to `field` as views into the text; returns the number of fields. The builder
+// splits every line again for each comparison of its sort, so this is one tight pass.
+std::size_t split_fields(const char* begin, const char* end, std::string_view* field) {
+  std::size_t n = 0;
+  const char* start = begin;
+  for (const char* p = begin; p != end; ++p) {
+    if (*p != '|') continue;
+    if (n < kFieldCount) field[n] = std::string_view(start, static_cast<std::size_t>(p - start));
+    ++n;
+    start = p + 1;
+  }
+  if (n < kFieldCount) field[n] = std::string_view(start, static_cast<std::size_t>(end - start));
+  return n + 1;
+}
+
 }  // namespace
 
 bool parse_records_line(char* text, std::size_t length, ParsedLine& out, std::string& error) {
@@ -118,25 +134,17 @@ bool parse_records_line(char* text, std::size_t length, ParsedLine& out, std::st
 
 RecordFields fields_of(const char* text, const ParsedLine& parsed) {
   // The text from the first "|" on holds fields 1 on; field 0 is the stored call sign.
-  RecordFields fields = split_stored_line(
-      std::string_view(text + parsed.rest_start, parsed.length - parsed.rest_start));
+  RecordFields fields;
   fields.kind = parsed.kind;
+  fields.count = split_fields(text + parsed.rest_start, text + parsed.length, fields.field.data());
   fields.field[0] = std::string_view(parsed.call, kCallSignLength);
   return fields;
 }
 
 RecordFields split_stored_line(std::string_view line) {
   RecordFields fields;
-  std::size_t start = 0;
-  std::size_t n = 0;
-  for (std::size_t i = 0; i <= line.size(); ++i) {
-    if (i < line.size() && line[i] != '|') continue;
-    if (n < kFieldCount) fields.field[n] = line.substr(start, i - start);
-    ++n;
-    start = i + 1;
-  }
-  fields.count = n;
-  if (n == kCrossReferenceFieldCount && fields.field[1] == ":") {
+  fields.count = split_fields(line.data(), line.data() + line.size(), fields.field.data());
+  if (fields.count == kCrossReferenceFieldCount && fields.field[1] == ":") {
     fields.kind = LineKind::kCrossReference;
   }
   return fields;
