@@ -19,18 +19,19 @@
 #include <string_view>
 
 #include "build/database_writer.h"
-#include "build/progress.h"
 #include "build/records_input.h"
+#include "cli/progress_bar.h"
+#include "platform/staged_file.h"
 #include "records/database_keys.h"
 #include "records/index_file.h"
 #include "records/record_fields.h"
-#include "records/staged_file.h"
 
 namespace {
 
 using keldrun::tools::build::InputRecord;
 using keldrun::tools::build::RecordsInput;
 namespace records = keldrun::tools::records;
+namespace platform = keldrun::platform;
 
 std::string scratch_dir;
 
@@ -146,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::memcpy(input.text.get(), data, size);
   input.text[size] = '\0';
   input.size = size;
-  keldrun::tools::build::Progress progress(false);
+  keldrun::tools::cli::ProgressBar progress(false);
   keldrun::tools::build::parse_records(input, progress);
   for (const InputRecord& record : input.records) check_parsed_line(input, record);
   for (const auto& rejected : input.rejected) {
@@ -156,8 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 #ifdef KELDRUN_FUZZ_WRITE_DATABASES
   // Small blocks, so that even a short input spreads over several index entries.
   const uint32_t block_size = 64 + (size % 7) * 97;
-  records::StagedFile database_files[records::kDatabaseCount];
-  records::StagedFile index_files[records::kDatabaseCount];
+  platform::StagedFile database_files[records::kDatabaseCount];
+  platform::StagedFile index_files[records::kDatabaseCount];
   std::string error;
   for (int d = 0; d < records::kDatabaseCount; ++d) {
     records::DatabaseId database = records::kAllDatabases[d];
@@ -172,12 +173,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       broken("write_database failed", outcome.error);
     }
   }
-  std::vector<records::StagedFile*> order;
+  std::vector<platform::StagedFile*> order;
   for (int d = 0; d < records::kDatabaseCount; ++d) {
     order.push_back(&index_files[d]);
     order.push_back(&database_files[d]);
   }
-  if (!records::commit_all(order, scratch_dir, error)) broken("commit failed", error);
+  if (!platform::commit_all(order, scratch_dir, error)) broken("commit failed", error);
   for (records::DatabaseId database : records::kAllDatabases) {
     check_database(database, read_whole(scratch_dir + "/" + records::database_file_name(database)),
                    read_whole(scratch_dir + "/" + records::index_file_name(database)), block_size);

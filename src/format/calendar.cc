@@ -96,6 +96,10 @@ int16_t expand_year_forward(int16_t yy, int current_year) {
   return static_cast<int16_t>(base * 100 + yy);
 }
 
+int days_in_door_year(int year) {
+  return 337 + february_length(static_cast<int16_t>(year % 100));
+}
+
 int day_number_in_door_calendar(int year, int month, int day) {
   const auto two_digit = static_cast<int16_t>(year % 100);
   int day_number = day;
@@ -118,8 +122,7 @@ bool is_valid_date_code(std::string_view text) {
   }
   const auto two_digit = static_cast<int16_t>((text[0] - '0') * 10 + (text[1] - '0'));
   const int day_number = (text[2] - '0') * 100 + (text[3] - '0') * 10 + (text[4] - '0');
-  const int year_length = 337 + february_length(two_digit);
-  return day_number >= 1 && day_number <= year_length;
+  return day_number >= 1 && day_number <= days_in_door_year(two_digit);
 }
 
 }  // namespace keldrun::format

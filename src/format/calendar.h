@@ -42,6 +42,9 @@ bool is_calendar_leap_year(int year);
 int16_t expand_year_backward(int16_t yy, int current_year);
 int16_t expand_year_forward(int16_t yy, int current_year);
 
+// The number of days of four-digit `year` in the door's calendar (365 or 366).
+int days_in_door_year(int year);
+
 // The day number of `month` and `day` in the door's calendar for four-digit `year`.
 int day_number_in_door_calendar(int year, int month, int day);
 

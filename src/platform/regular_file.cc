@@ -62,4 +62,33 @@ bool read_regular_file(const std::string& path, std::string& contents, std::stri
   return true;
 }
 
+RegularFileReader::~RegularFileReader() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool RegularFileReader::open(const std::string& path, std::string& error) {
+  fd_ = open_regular_file(path, error);
+  if (fd_ < 0) return false;
+  struct stat info;
+  if (fstat(fd_, &info) != 0) {
+    error = std::strerror(errno);
+    close(fd_);
+    fd_ = -1;
+    return false;
+  }
+  size_ = static_cast<uint64_t>(info.st_size);
+  return true;
+}
+
+long RegularFileReader::read(void* destination, std::size_t count, std::string& error) {
+  for (;;) {
+    ssize_t got = ::read(fd_, destination, count);
+    if (got >= 0) return static_cast<long>(got);
+    if (errno != EINTR) {
+      error = std::strerror(errno);
+      return -1;
+    }
+  }
+}
+
 }  // namespace keldrun::platform

@@ -3,6 +3,7 @@
 // instead of hanging the tool.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -17,5 +18,26 @@ std::FILE* open_regular_stream(const std::string& path, std::string& error);
 
 // Reads the whole regular file `path` into `contents`. False with `error` set.
 bool read_regular_file(const std::string& path, std::string& contents, std::string& error);
+
+// A regular file open for reading, read in pieces; closed when the object goes.
+class RegularFileReader {
+ public:
+  RegularFileReader() = default;
+  ~RegularFileReader();
+  RegularFileReader(const RegularFileReader&) = delete;
+  RegularFileReader& operator=(const RegularFileReader&) = delete;
+
+  // Opens the regular file `path`. False with `error` set as for open_regular_file.
+  bool open(const std::string& path, std::string& error);
+  // The file's length in bytes when it was opened.
+  uint64_t size() const { return size_; }
+  // Reads up to `count` bytes; the bytes delivered (0 at the end), or -1 with `error` set to
+  // the system's words.
+  long read(void* destination, std::size_t count, std::string& error);
+
+ private:
+  int fd_ = -1;
+  uint64_t size_ = 0;
+};
 
 }  // namespace keldrun::platform

@@ -27,10 +27,22 @@ TEST(DateCodes, DayNumbersInTheDoorCalendar) {
   }
 }
 
+TEST(DateCodes, LengthOfAYearInTheDoorCalendar) {
+  // The two-digit year decides: 1900 and 2100 store as 00, a leap year for the door.
+  const struct {
+    int year;
+    int days;
+  } cases[] = {{2000, 366}, {1996, 366}, {2024, 366}, {2025, 365}, {1900, 366}, {2100, 366}};
+  for (const auto& c : cases) EXPECT_EQ(format::days_in_door_year(c.year), c.days) << c.year;
+}
+
 TEST(DateCodes, FiveCharacters) {
   EXPECT_EQ(format::date_code(2026, 1), "26001");
   EXPECT_EQ(format::date_code(1999, 365), "99365");
   EXPECT_EQ(format::date_code(2000, 60), "00060");
+  EXPECT_EQ(format::date_code(1960, 32), "60032");
+  EXPECT_EQ(format::date_code(2005, 1), "05001");
+  EXPECT_EQ(format::date_code(2024, 366), "24366");
 }
 
 TEST(DateCodes, ValidOnlyForARealDayNumber) {

@@ -111,12 +111,12 @@ TEST(ImportRecordDate, ConvertsToYearAndDayNumber) {
 }
 
 TEST(ImportRecordLine, JoinsFifteenFieldsAndFitsTheLine) {
-  RecordFields plain;
+  ImportedRecord plain;
   plain.field[0] = "QA1AAA";
   plain.field[7] = "CT";
   EXPECT_EQ(record_line(plain), "QA1AAA|||||||CT|||||||");
 
-  RecordFields huge;
+  ImportedRecord huge;
   for (std::string& field : huge.field) field = std::string(100, 'X');
   huge.field[0] = "Q1A";  // stored as six characters by the builder
   std::string line = record_line(huge);

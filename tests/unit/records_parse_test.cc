@@ -29,9 +29,28 @@ TEST(RecordsCallSign, TypedAndStoredFormsGiveTheLayout) {
   }
 }
 
-TEST(RecordsCallSign, CompactFormAndSortOrder) {
-  EXPECT_EQ(compact_call_sign("Q 1ZZ "), "Q1ZZ");
-  EXPECT_EQ(compact_call_sign("VE3ABC"), "VE3ABC");
+// The typed form keeps what the door's compaction shows: ASCII letters (either case) and
+// digits; blanks, punctuation and bytes above 127 are dropped, and no blanks pad it.
+TEST(RecordsCallSign, CompactFormIsWhatTheDoorShows) {
+  struct Case {
+    const char* layout;  // six bytes
+    const char* compact;
+  } cases[] = {
+      {"Q 1ZZ ", "Q1ZZ"},
+      {"VE3ABC", "VE3ABC"},
+      {"K 1A  ", "K1A"},
+      {"w 1aw ", "w1aw"},
+      {"K-1A/ ", "K1A"},
+      {"K\xC9"
+       "1A  ",
+       "K1A"},
+      {"      ", ""},
+      {" K1 A ", "K1A"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(compact_call_sign(c.layout), c.compact) << c.layout;
+}
+
+TEST(RecordsCallSign, SortOrderAndStoredForm) {
   char ordered[6];
   call_sign_order_bytes("VE3ABC", ordered);
   EXPECT_EQ(std::string(ordered, 6), "3ABCVE");

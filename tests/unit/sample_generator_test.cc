@@ -63,15 +63,6 @@ TEST(CallSignSet, AcceptsEachShapeOnceAndRefusesNonCalls) {
   }
 }
 
-TEST(RecordDate, TwoDigitYearAndThreeDigitDay) {
-  EXPECT_EQ(record_date(1960, 32), "60032");
-  EXPECT_EQ(record_date(2005, 1), "05001");
-  EXPECT_EQ(record_date(2024, 366), "24366");
-  EXPECT_TRUE(is_record_leap_year(2000));
-  EXPECT_TRUE(is_record_leap_year(1996));
-  EXPECT_FALSE(is_record_leap_year(2025));
-}
-
 // A small run checked field by field; the distribution claims are checked on a large
 // sample by the end-to-end tests.
 TEST(SampleGenerator, StationsHaveFifteenFieldsAndConsistentDates) {

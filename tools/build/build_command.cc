@@ -1,13 +1,7 @@
 // keldrun-admin build: the four databases and their indexes from one records file.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -15,15 +9,16 @@
 
 #include "build/build_options.h"
 #include "build/database_writer.h"
-#include "build/progress.h"
 #include "build/records_input.h"
 #include "cli/command_line.h"
 #include "cli/plural.h"
+#include "cli/progress_bar.h"
 #include "commands.h"
 #include "platform/directory_generation.h"
+#include "platform/file_identity.h"
+#include "platform/staged_file.h"
 #include "records/database_keys.h"
 #include "records/index_file.h"
-#include "records/staged_file.h"
 
 namespace keldrun::tools {
 
@@ -62,12 +57,6 @@ void define_command_line(cli::CommandLine& line, build::BuildOptions& options) {
   line.operand("DIR", options.dir, "the database directory");
 }
 
-bool same_file(const std::string& a, const std::string& b) {
-  struct stat sa, sb;
-  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
-}
-
 void report_rejects(const std::string& path, const RecordsInput& input) {
   std::size_t shown = 0;
   for (const build::RejectedLine& line : input.rejected) {
@@ -83,18 +72,15 @@ void report_rejects(const std::string& path, const RecordsInput& input) {
 }
 
 bool write_rejects(const std::string& path, const RecordsInput& input, std::string& error) {
-  std::string::size_type slash = path.rfind('/');
-  std::string directory = slash == std::string::npos ? "." : path.substr(0, slash ? slash : 1);
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  records::StagedFile out;
-  if (!out.open(directory, name, error)) return false;
+  platform::StagedFile out;
+  if (!out.open(path, error)) return false;
   for (const build::RejectedLine& line : input.rejected) {
     if (!out.write(input.text.get() + line.offset, line.length, error) ||
         !out.write("\n", 1, error)) {
       return false;
     }
   }
-  return out.finish(error) && out.commit(error);
+  return out.commit(error);
 }
 
 int run_build(const build::BuildOptions& options) {
@@ -141,7 +127,8 @@ int build_command(int argc, char** argv) {
   define_command_line(command_line, options);
   if (int status = command_line.parse(argc, argv); status >= 0) return status;
   while (options.dir.size() > 1 && options.dir.back() == '/') options.dir.pop_back();
-  if (!options.rejects_path.empty() && same_file(options.rejects_path, options.records_path)) {
+  if (!options.rejects_path.empty() &&
+      platform::same_file(options.rejects_path, options.records_path)) {
     return command_line.usage_error("the rejects file would overwrite the records file: " +
                                     options.rejects_path);
   }
@@ -157,7 +144,7 @@ int build_staging(const BuildOptions& options, const char* label) {
   const std::string dir = options.dir + platform::kStagingSuffix;
 
   auto started = std::chrono::steady_clock::now();
-  build::Progress progress(options.progress);
+  cli::ProgressBar progress(options.progress);
   RecordsInput input;
   std::string error;
   progress.step("reading", 1);
@@ -237,8 +224,8 @@ int build_staging(const BuildOptions& options, const char* label) {
     return 1;
   };
 
-  records::StagedFile database_files[records::kDatabaseCount];
-  records::StagedFile index_files[records::kDatabaseCount];
+  platform::StagedFile database_files[records::kDatabaseCount];
+  platform::StagedFile index_files[records::kDatabaseCount];
   bool opened = true;
   for (int d = 0; d < records::kDatabaseCount && opened; ++d) {
     DatabaseId database = records::kAllDatabases[d];
@@ -298,7 +285,7 @@ int build_staging(const BuildOptions& options, const char* label) {
   }
   // Each index goes into place right before its database, so that the two are out of step
   // for as short a time as possible.
-  std::vector<records::StagedFile*> order;
+  std::vector<platform::StagedFile*> order;
   for (int d = 0; d < records::kDatabaseCount; ++d) {
     order.push_back(&index_files[d]);
     order.push_back(&database_files[d]);
@@ -308,7 +295,7 @@ int build_staging(const BuildOptions& options, const char* label) {
     platform::remove_generation(dir, ignored);
     return fail(message);
   };
-  if (!records::commit_all(order, dir, error)) return fail_staged(error);
+  if (!platform::commit_all(order, dir, error)) return fail_staged(error);
   if (!rejects_path.empty() && !write_rejects(rejects_path, input, error)) {
     return fail_staged(error);
   }

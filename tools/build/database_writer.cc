@@ -169,7 +169,7 @@ uint64_t database_length(DatabaseId database, const RecordsInput& input) {
 }
 
 bool write_database(DatabaseId database, const RecordsInput& input, uint32_t block_size,
-                    records::StagedFile& database_file, records::StagedFile& index_file,
+                    platform::StagedFile& database_file, platform::StagedFile& index_file,
                     DatabaseOutcome& outcome, std::atomic<uint64_t>& written) {
   SortOrder order(database, input);
   std::vector<SortItem> items;

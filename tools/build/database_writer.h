@@ -7,8 +7,8 @@
 #include <string>
 
 #include "build/records_input.h"
+#include "platform/staged_file.h"
 #include "records/database_keys.h"
-#include "records/staged_file.h"
 
 namespace keldrun::tools::build {
 
@@ -31,7 +31,7 @@ struct DatabaseOutcome {
 // caller, who also finishes them); `written` counts the bytes written so far, for the progress
 // bar. False on a write error (outcome.error says which).
 bool write_database(records::DatabaseId database, const RecordsInput& input, uint32_t block_size,
-                    records::StagedFile& database_file, records::StagedFile& index_file,
+                    platform::StagedFile& database_file, platform::StagedFile& index_file,
                     DatabaseOutcome& outcome, std::atomic<uint64_t>& written);
 
 }  // namespace keldrun::tools::build

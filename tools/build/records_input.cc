@@ -1,12 +1,7 @@
 // Reading and parsing the records file (see records_input.h).
 #include "build/records_input.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -42,38 +37,28 @@ bool has_no_text_after_control_z(const std::string& path, const char* text, uint
 }  // namespace
 
 bool read_records_file(const std::string& path, RecordsInput& input, std::string& error) {
-  int fd = platform::open_regular_file(path, error);
-  if (fd < 0) {
+  platform::RegularFileReader file;
+  if (!file.open(path, error)) {
     error = path + ": cannot open: " + error;
     return false;
   }
-  struct stat info;
-  if (fstat(fd, &info) != 0) {
-    error = path + ": cannot open: " + std::strerror(errno);
-    close(fd);
-    return false;
-  }
-  uint64_t size = static_cast<uint64_t>(info.st_size);
+  uint64_t size = file.size();
   if (size > kLargestInput) {
     error = path + ": too large (4 GB at most)";
-    close(fd);
     return false;
   }
   input.text.reset(new char[size + 1]);
   uint64_t done = 0;
   while (done < size) {
     std::size_t want = size - done < kReadChunk ? size - done : kReadChunk;
-    ssize_t got = read(fd, input.text.get() + done, want);
-    if (got < 0 && errno == EINTR) continue;
+    long got = file.read(input.text.get() + done, want, error);
     if (got < 0) {
-      error = path + ": cannot read: " + std::strerror(errno);
-      close(fd);
+      error = path + ": cannot read: " + error;
       return false;
     }
     if (got == 0) break;  // the file shrank while being read
     done += static_cast<uint64_t>(got);
   }
-  close(fd);
   input.size = done;
   input.text[done] = '\0';
   return has_no_text_after_control_z(path, input.text.get(), done, error);
@@ -121,7 +106,7 @@ constexpr uint64_t kStretchSize = 8 << 20;  // smaller inputs are parsed in one 
 
 }  // namespace
 
-void parse_records(RecordsInput& input, Progress& progress) {
+void parse_records(RecordsInput& input, cli::ProgressBar& progress) {
   progress.step("checking", input.size);
   char* text = input.text.get();
   unsigned threads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "build/progress.h"
+#include "cli/progress_bar.h"
 #include "records/record_fields.h"
 
 namespace keldrun::tools::build {
@@ -53,6 +53,6 @@ void check_cross_references(RecordsInput& input, std::vector<WarnedLine>& warnin
 
 // Splits the buffer into lines (LF or CR LF; the last line may lack its end; empty lines are
 // skipped) and parses each.
-void parse_records(RecordsInput& input, Progress& progress);
+void parse_records(RecordsInput& input, cli::ProgressBar& progress);
 
 }  // namespace keldrun::tools::build

@@ -1,12 +1,12 @@
 // Parsing and help of a subcommand's command line (see command_line.h), on CLI11.
 #include "cli/command_line.h"
 
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+
+#include "platform/terminal.h"
 
 namespace keldrun::tools::cli {
 
@@ -295,7 +295,7 @@ int CommandLine::parse(int argc, char** argv) {
                              : "missing option " + entry->name + " " + entry->value_name);
     }
   }
-  if (progress_ != nullptr) *progress_ = !no_progress_ && isatty(STDERR_FILENO) == 1;
+  if (progress_ != nullptr) *progress_ = !no_progress_ && platform::standard_error_is_terminal();
   return -1;
 }
 

@@ -4,9 +4,6 @@
 // is relayed to standard output unchanged; the session ends on status 0 or 2, or at end of
 // input. With --dropfile it serves as a modern board's door, the caller taken from the drop
 // file.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +14,9 @@
 #include "cli/command_line.h"
 #include "commands.h"
 #include "host/drop_file.h"
+#include "platform/child_process.h"
+#include "platform/process.h"
+#include "platform/working_directory.h"
 
 namespace keldrun::tools {
 namespace {
@@ -56,21 +56,18 @@ void define_command_line(cli::CommandLine& line, HostOptions& options) {
 }
 
 std::string directory_of_this_program() {
-  char self[4096];
-  ssize_t got = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (got <= 0) return ".";
-  self[got] = '\0';
-  std::string path(self);
-  return path.substr(0, path.rfind('/'));
+  std::string path = platform::program_path(nullptr);
+  std::string::size_type slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
 // The door path made absolute without resolving a final symbolic link, so that the door
 // finds the configuration beside the path it was started under.
 std::string absolute_path(const std::string& path) {
   if (!path.empty() && path[0] == '/') return path;
-  char cwd[4096];
-  if (getcwd(cwd, sizeof cwd) == nullptr) return path;
-  return std::string(cwd) + "/" + path;
+  std::string cwd = platform::working_directory();
+  if (cwd.empty()) return path;
+  return cwd + "/" + path;
 }
 
 std::vector<std::string> split_words(const std::string& line) {
@@ -110,41 +107,11 @@ int run_door_once(const HostOptions& options, int counter, const std::vector<std
   std::vector<std::string> args = {options.door, options.session, std::to_string(counter), "-",
                                    std::to_string(options.record)};
   args.insert(args.end(), words.begin(), words.end());
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
+  int status = platform::run_program(
+      args, "keldrun-admin host",
+      [&output](const char* bytes, std::size_t count) { output.write(bytes, count); });
   std::fflush(stdout);
-  int relay[2];
-  if (pipe(relay) != 0) return -1;
-  pid_t pid = fork();
-  if (pid < 0) {
-    close(relay[0]);
-    close(relay[1]);
-    return -1;
-  }
-  if (pid == 0) {
-    close(relay[0]);
-    if (dup2(relay[1], STDOUT_FILENO) < 0) _exit(127);
-    close(relay[1]);
-    execv(options.door.c_str(), argv.data());
-    std::fprintf(stderr, "keldrun-admin host: cannot start %s: %s\n", options.door.c_str(),
-                 std::strerror(errno));
-    _exit(127);
-  }
-  close(relay[1]);
-  char buffer[4096];
-  while (true) {
-    ssize_t got = read(relay[0], buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    output.write(buffer, static_cast<std::size_t>(got));
-  }
-  close(relay[0]);
-  std::fflush(stdout);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return status;
 }
 
 bool read_line(std::FILE* from, std::string& line) {

@@ -8,8 +8,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "cli/progress_bar.h"
 #include "import/line_reader.h"
-#include "import/progress_bar.h"
 #include "import/record_text.h"
 #include "import/record_writer.h"
 #include "import/zip_archive.h"
@@ -228,8 +228,8 @@ bool run_ised_import(const IsedImportOptions& options, IsedImportReport& report,
   FileCounts& counts = report.counts;
   counts.name = file;
   std::unordered_set<std::string> calls;
-  ProgressBar progress(options.progress);
-  progress.start(file, source->size());
+  cli::ProgressBar progress(options.progress);
+  progress.step(file, source->size());
   while (lines.next(line)) {
     if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
     ++counts.rows;
@@ -264,7 +264,7 @@ bool run_ised_import(const IsedImportOptions& options, IsedImportReport& report,
     held.honours = !text(kQualE).empty();
     bool club = !text(kClubName).empty();
 
-    RecordFields out;
+    ImportedRecord out;
     out.field[0] = call;
     out.field[1] = ised_class_code(held, club);
     if (club) {

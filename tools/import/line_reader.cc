@@ -1,9 +1,6 @@
 // Buffered line reading over files and zip entries (see line_reader.h).
 #include "import/line_reader.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include "platform/regular_file.h"
@@ -15,39 +12,26 @@ constexpr std::size_t kBufferSize = 1 << 20;
 
 class FileSource : public ByteSource {
  public:
-  FileSource(std::FILE* file, std::string name, std::uint64_t size)
-      : file_(file), name_(std::move(name)), size_(size) {}
-  ~FileSource() override { std::fclose(file_); }
+  explicit FileSource(std::string name) : name_(std::move(name)) {}
+  bool open(std::string& error) { return file_.open(name_, error); }
   long read(char* buffer, std::size_t room) override {
-    std::size_t got = std::fread(buffer, 1, room, file_);
-    if (got == 0 && std::ferror(file_)) return -1;
-    return static_cast<long>(got);
+    std::string ignored;
+    return file_.read(buffer, room, ignored);
   }
-  std::uint64_t size() const override { return size_; }
+  std::uint64_t size() const override { return file_.size(); }
   const std::string& name() const override { return name_; }
 
  private:
-  std::FILE* file_;
   std::string name_;
-  std::uint64_t size_;
+  platform::RegularFileReader file_;
 };
 
 }  // namespace
 
 std::unique_ptr<ByteSource> open_file_source(const std::string& path, std::string& error) {
-  std::FILE* file = platform::open_regular_stream(path, error);
-  if (file == nullptr) return nullptr;
-  struct stat info {};
-  std::uint64_t size = 0;
-  if (fstat(fileno(file), &info) == 0) {
-    if (S_ISDIR(info.st_mode)) {
-      std::fclose(file);
-      error = "is a directory";
-      return nullptr;
-    }
-    size = static_cast<std::uint64_t>(info.st_size);
-  }
-  return std::make_unique<FileSource>(file, path, size);
+  auto source = std::make_unique<FileSource>(path);
+  if (!source->open(error)) return nullptr;
+  return source;
 }
 
 LineReader::LineReader(ByteSource& source)

@@ -5,7 +5,7 @@
 
 namespace keldrun::tools {
 
-std::string record_line(RecordFields record) {
+std::string record_line(ImportedRecord record) {
   std::size_t total = kRecordFieldCount - 1;
   for (std::size_t n = 0; n < kRecordFieldCount; ++n) {
     cut_text(record.field[n], kImportFieldRoom[n]);

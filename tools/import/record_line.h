@@ -17,14 +17,16 @@ constexpr std::size_t kLongestRecordLine = 253;
 constexpr std::array<std::size_t, kRecordFieldCount> kImportFieldRoom = {
     6, 1, 40, 40, 1, 60, 38, 2, 6, 20, 5, 5, 5, 60, 20};
 
-struct RecordFields {
+// The fifteen fields of one record as an importer makes them, before they are fitted and joined
+// (the fields of a line read back are records::RecordFields).
+struct ImportedRecord {
   std::array<std::string, kRecordFieldCount> field;
 };
 
 // The record's line, without its line end: every field cut to its room, and when the line would
 // still be too long, the longest of the free texts (fields 13, 5, 2, 3, 6, 9, 14) cut further.
 // The fields are expected to be cleaned text already (no "|" and no control bytes).
-std::string record_line(RecordFields record);
+std::string record_line(ImportedRecord record);
 
 // The cross-reference line "CALL|:|TARGET".
 std::string cross_reference_line(const std::string& call, const std::string& target);

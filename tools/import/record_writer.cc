@@ -1,62 +1,27 @@
 // Records-file output with an all-or-nothing finish (see record_writer.h).
 #include "import/record_writer.h"
 
-#include <cerrno>
-#include <cstring>
-
 namespace keldrun::tools {
 
-RecordWriter::~RecordWriter() {
-  if (file_ != nullptr) {
-    std::fclose(file_);
-    std::remove(temporary_.c_str());
-  }
-}
-
 bool RecordWriter::open(const std::string& path, std::string& error) {
-  path_ = path;
-  temporary_ = path + ".part";
-  file_ = std::fopen(temporary_.c_str(), "wb");
-  if (file_ == nullptr) {
-    error = temporary_ + ": " + std::strerror(errno);
-    return false;
-  }
-  std::setvbuf(file_, nullptr, _IOFBF, 1 << 20);
-  return true;
+  return file_.open(path, error);
 }
 
 void RecordWriter::write_line(const std::string& line) {
-  if (failed_) return;
-  if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() ||
-      std::fputc('\n', file_) == EOF) {
+  if (!failed_ && (!file_.write(line.data(), line.size(), write_error_) ||
+                   !file_.write("\n", 1, write_error_))) {
     failed_ = true;
-    saved_errno_ = errno;
   }
   ++lines_;
 }
 
 bool RecordWriter::commit(std::string& error) {
-  if (std::fflush(file_) != 0 && !failed_) {
-    failed_ = true;
-    saved_errno_ = errno;
-  }
   if (failed_) {
-    error = temporary_ + ": " + std::strerror(saved_errno_);
+    error = write_error_;
+    file_.discard();
     return false;
   }
-  std::FILE* file = file_;
-  file_ = nullptr;
-  if (std::fclose(file) != 0) {
-    error = temporary_ + ": " + std::strerror(errno);
-    std::remove(temporary_.c_str());
-    return false;
-  }
-  if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
-    error = path_ + ": " + std::strerror(errno);
-    std::remove(temporary_.c_str());
-    return false;
-  }
-  return true;
+  return file_.commit(error);
 }
 
 }  // namespace keldrun::tools

@@ -1,31 +1,29 @@
-// The records file being written: lines with LF ends into a temporary file beside the output,
-// renamed into place only when everything was written.
+// The records file being written: lines with LF ends into a file that replaces the output in
+// one step, only when everything was written (see platform/staged_file.h).
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
+
+#include "platform/staged_file.h"
 
 namespace keldrun::tools {
 
 class RecordWriter {
  public:
-  ~RecordWriter();
-  // Creates the temporary file; false with `error` set when it cannot.
+  // Creates the temporary file beside `path`; false with `error` set when it cannot.
   bool open(const std::string& path, std::string& error);
   void write_line(const std::string& line);
-  // Flushes, closes and renames into place; false with `error` set on any failure (the
-  // temporary file is then removed and the output left as it was).
+  // Syncs the file and puts it in place; false with `error` set on any failure (the temporary
+  // file is then removed and the output left as it was).
   bool commit(std::string& error);
   std::uint64_t lines() const { return lines_; }
 
  private:
-  std::FILE* file_ = nullptr;
-  std::string path_;
-  std::string temporary_;
+  platform::StagedFile file_;
   std::uint64_t lines_ = 0;
   bool failed_ = false;
-  int saved_errno_ = 0;
+  std::string write_error_;  // the first write's failure
 };
 
 }  // namespace keldrun::tools

@@ -5,23 +5,21 @@
 // read last and each record is written as its licensee row goes by.
 #include "import/uls_import.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cerrno>
 #include <cstring>
 #include <memory>
 
+#include "cli/progress_bar.h"
 #include "import/dat_records.h"
 #include "import/line_reader.h"
-#include "import/progress_bar.h"
 #include "import/record_date.h"
 #include "import/record_line.h"
 #include "import/record_text.h"
 #include "import/record_writer.h"
 #include "import/zip_archive.h"
+#include "platform/directories.h"
 
 namespace keldrun::tools {
 namespace {
@@ -115,12 +113,12 @@ void store(std::array<char, N>& to, const std::string& text) {
 class DumpFiles {
  public:
   bool open(const std::string& input, std::string& error) {
-    struct stat info {};
-    if (stat(input.c_str(), &info) != 0) {
-      error = input + ": " + std::strerror(errno);
+    bool is_directory = false;
+    if (!platform::directory_or_file(input, is_directory, error)) {
+      error = input + ": " + error;
       return false;
     }
-    if (S_ISDIR(info.st_mode)) {
+    if (is_directory) {
       folder_ = input;
       return true;
     }
@@ -187,7 +185,7 @@ class UlsImporter {
   const UlsImportOptions& options_;
   UlsImportReport& report_;
   std::FILE* errors_;
-  ProgressBar progress_;
+  cli::ProgressBar progress_;
   DumpFiles dump_;
   RecordWriter writer_;
   RejectList rejects_;
@@ -217,7 +215,7 @@ bool UlsImporter::read_file(const Layout& layout, FileCounts& counts, Take take)
   LineReader lines(*source);
   DatRecordReader records(lines, layout.type);
   DatRecord record;
-  progress_.start(name, source->size());
+  progress_.step(name, source->size());
   std::uint64_t seen = 0;
   while (records.next(record)) {
     ++counts.rows;
@@ -402,7 +400,7 @@ void UlsImporter::read_entity(const DatRecord& record, const std::string& file,
   }
   bool club = text(23) == "B" || (licence->has_am_row && licence->operator_class == 0 &&
                                   licence->trustee_call[0] != 0);
-  RecordFields out;
+  ImportedRecord out;
   std::string call = from_call_text(licence->call);
   out.field[0] = call;
   if (club) {

@@ -1,8 +1,6 @@
 // Zip archive entries as byte streams (see zip_archive.h).
 #include "import/zip_archive.h"
 
-#include <strings.h>
-
 #ifdef KELDRUN_HAVE_LIBZIP
 #include <zip.h>
 #endif
@@ -43,6 +41,16 @@ const char* base_name(const char* entry) {
   return base;
 }
 
+// Entry names are compared without regard to ASCII case.
+bool same_name_ignoring_case(const char* a, const std::string& b) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  std::size_t n = 0;
+  for (; a[n] != '\0'; ++n) {
+    if (n == b.size() || lower(a[n]) != lower(b[n])) return false;
+  }
+  return n == b.size();
+}
+
 }  // namespace
 
 bool zip_support_available() {
@@ -77,7 +85,7 @@ std::unique_ptr<ByteSource> ZipArchive::open_entry(const std::string& name, std:
     if (zip_stat_index(handle_->archive, static_cast<zip_uint64_t>(index), 0, &info) != 0) {
       continue;
     }
-    if ((info.valid & ZIP_STAT_NAME) == 0 || strcasecmp(base_name(info.name), name.c_str()) != 0) {
+    if ((info.valid & ZIP_STAT_NAME) == 0 || !same_name_ignoring_case(base_name(info.name), name)) {
       continue;
     }
     zip_file_t* file = zip_fopen_index(handle_->archive, static_cast<zip_uint64_t>(index), 0);

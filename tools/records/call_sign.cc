@@ -1,6 +1,9 @@
 // Call-sign layout, typed form and sort order (see call_sign.h).
 #include "records/call_sign.h"
 
+#include <cstring>
+
+#include "display/record_display.h"
 #include "format/record_layout.h"
 
 namespace keldrun::tools::records {
@@ -68,11 +71,15 @@ bool is_stored_call_sign(std::string_view text) {
 }
 
 std::string compact_call_sign(const char layout[kCallSignLength]) {
-  std::string text;
-  for (std::size_t i = 0; i < kCallSignLength; ++i) {
-    if (layout[i] != ' ') text.push_back(layout[i]);
-  }
-  return text;
+  // The door's own compaction, so that a tool shows and compares the call sign the door
+  // shows; it blank-fills on the right, which the typed form leaves out.
+  char text[kCallSignLength + 1];
+  std::memcpy(text, layout, kCallSignLength);
+  text[kCallSignLength] = '\0';
+  keldrun::compact_call_sign(text);
+  std::string compact(text);
+  while (!compact.empty() && compact.back() == ' ') compact.pop_back();
+  return compact;
 }
 
 void call_sign_order_bytes(const char layout[kCallSignLength], char out[kCallSignLength]) {

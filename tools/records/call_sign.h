@@ -23,8 +23,9 @@ bool parse_call_sign(std::string_view text, char layout[kCallSignLength]);
 // True when `text` is exactly a stored layout (upper-case letters, as the databases hold it).
 bool is_stored_call_sign(std::string_view text);
 
-// The typed form of a stored layout: the letters and the digit with the blanks dropped
-// ("W 1AW " gives "W1AW"), as the door's compaction shows it.
+// The typed form of a stored layout, as the door's compaction shows it: its ASCII letters and
+// digits in order, every other byte (blanks, punctuation, bytes above 127) dropped
+// ("W 1AW " gives "W1AW").
 std::string compact_call_sign(const char layout[kCallSignLength]);
 
 // The six characters in the order the call-sign database is sorted on and compared in:

@@ -36,6 +36,22 @@ std::string field_count_error(std::size_t count) {
   return text;
 }
 
+// The one split of a line into its "|"-separated fields, [begin, end): the first kFieldCount
+// fields go to `field` as views into the text; returns the number of fields. The builder
+// splits every line again for each comparison of its sort, so this is one tight pass.
+std::size_t split_fields(const char* begin, const char* end, std::string_view* field) {
+  std::size_t n = 0;
+  const char* start = begin;
+  for (const char* p = begin; p != end; ++p) {
+    if (*p != '|') continue;
+    if (n < kFieldCount) field[n] = std::string_view(start, static_cast<std::size_t>(p - start));
+    ++n;
+    start = p + 1;
+  }
+  if (n < kFieldCount) field[n] = std::string_view(start, static_cast<std::size_t>(end - start));
+  return n + 1;
+}
+
 }  // namespace
 
 bool parse_records_line(char* text, std::size_t length, ParsedLine& out, std::string& error) {
@@ -52,20 +68,14 @@ bool parse_records_line(char* text, std::size_t length, ParsedLine& out, std::st
             std::to_string(length) + ")";
     return false;
   }
-  // Field starts; only a line within the length limit gets here, so 8 bits hold them.
-  // field n: [field_start[n], field_start[n+1]-1)
-  uint8_t field_start[kFieldCount + 1] = {};
-  std::size_t count = 1;
-  for (std::size_t i = 0; i < length; ++i) {
-    if (text[i] != '|') continue;
-    if (count < kFieldCount) field_start[count] = static_cast<uint8_t>(i + 1);
-    ++count;
-  }
-  auto field = [&](std::size_t n) {
-    std::size_t end = n + 1 < count ? field_start[n + 1] - 1u : length;
-    return std::string_view(text + field_start[n], end - field_start[n]);
+  const RecordFields split = split_stored_line(std::string_view(text, length));
+  const std::size_t count = split.count;
+  auto field = [&](std::size_t n) { return split.field[n]; };
+  // Where field `n` starts in the text (the line is within the length limit, so a byte holds it).
+  auto field_start = [&](std::size_t n) {
+    return static_cast<uint8_t>(split.field[n].data() - text);
   };
-  bool cross_reference = count == kCrossReferenceFieldCount && field(1) == ":";
+  bool cross_reference = split.kind == LineKind::kCrossReference;
   if (count != kFieldCount && !cross_reference) {
     if (count >= 2 && field(1) == ":") {
       error = "cross-reference with " + std::to_string(count) + " fields (it is CALL|:|TARGET)";
@@ -76,7 +86,6 @@ bool parse_records_line(char* text, std::size_t length, ParsedLine& out, std::st
   }
   out.kind = cross_reference ? LineKind::kCrossReference : LineKind::kRecord;
   out.field_count = static_cast<uint8_t>(count);
-  field_start[count] = static_cast<uint8_t>(length + 1);
   if (!parse_call_sign(field(0), out.call)) {
     error = "field 0 \"" + std::string(field(0)) + "\" is not a call sign";
     return false;
@@ -102,8 +111,8 @@ bool parse_records_line(char* text, std::size_t length, ParsedLine& out, std::st
   }
   // Every check is made before the text is edited, so that a refused line keeps its bytes.
   std::string compact = cross_reference ? compact_call_sign(target) : std::string();
-  std::size_t edited_length = cross_reference ? field_start[2] + compact.size() : length;
-  std::size_t stored_length = kCallSignLength + edited_length - (field_start[1] - 1u);
+  std::size_t edited_length = cross_reference ? field_start(2) + compact.size() : length;
+  std::size_t stored_length = kCallSignLength + edited_length - (field_start(1) - 1u);
   if (stored_length > kLongestStoredLine) {
     error = "record longer than " + std::to_string(kLongestStoredLine) + " characters (" +
             std::to_string(stored_length) + " as stored)";
@@ -111,50 +120,31 @@ bool parse_records_line(char* text, std::size_t length, ParsedLine& out, std::st
   }
   if (cross_reference) {
     // The door reads the target as typed text: store it compact, in place (it only shrinks).
-    std::memcpy(text + field_start[2], compact.data(), compact.size());
+    std::memcpy(text + field_start(2), compact.data(), compact.size());
   } else {
-    std::size_t upper_end = field_start[kUpperCasedFields] - 1u;  // end of field 8
+    std::size_t upper_end = field_start(kUpperCasedFields) - 1u;  // end of field 8
     for (std::size_t i = 0; i < upper_end; ++i) {
       if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 'a' + 'A');
     }
   }
   out.length = static_cast<uint8_t>(edited_length);
-  out.rest_start = static_cast<uint8_t>(field_start[1] - 1u);
+  out.rest_start = static_cast<uint8_t>(field_start(1) - 1u);
   return true;
 }
 
 RecordFields fields_of(const char* text, const ParsedLine& parsed) {
+  // The text from the first "|" on holds fields 1 on; field 0 is the stored call sign.
   RecordFields fields;
   fields.kind = parsed.kind;
-  fields.count = parsed.field_count;
+  fields.count = split_fields(text + parsed.rest_start, text + parsed.length, fields.field.data());
   fields.field[0] = std::string_view(parsed.call, kCallSignLength);
-  // The text holds exactly field_count fields up to `length` (the parse counted them there).
-  // One pass over the bytes: the fields are short, so a call per field would cost more.
-  std::size_t start = parsed.rest_start + 1u;
-  std::size_t n = 1;
-  for (std::size_t i = start; i < parsed.length && n + 1 < parsed.field_count; ++i) {
-    if (text[i] != '|') continue;
-    fields.field[n++] = std::string_view(text + start, i - start);
-    start = i + 1;
-  }
-  if (n < parsed.field_count && start <= parsed.length) {
-    fields.field[n] = std::string_view(text + start, parsed.length - start);
-  }
   return fields;
 }
 
 RecordFields split_stored_line(std::string_view line) {
   RecordFields fields;
-  std::size_t start = 0;
-  std::size_t n = 0;
-  for (std::size_t i = 0; i <= line.size(); ++i) {
-    if (i < line.size() && line[i] != '|') continue;
-    if (n < kFieldCount) fields.field[n] = line.substr(start, i - start);
-    ++n;
-    start = i + 1;
-  }
-  fields.count = n;
-  if (n == kCrossReferenceFieldCount && fields.field[1] == ":") {
+  fields.count = split_fields(line.data(), line.data() + line.size(), fields.field.data());
+  if (fields.count == kCrossReferenceFieldCount && fields.field[1] == ":") {
     fields.kind = LineKind::kCrossReference;
   }
   return fields;

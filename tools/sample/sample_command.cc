@@ -1,18 +1,16 @@
 // keldrun-admin sample: writes an invented directory for trying the door out, as the two
 // input files of the other tools: OUT/records.txt for `build` and OUT/whitepages.txt for
 // `whitepages`. Deterministic for a seed and a year.
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "cli/command_line.h"
 #include "cli/plural.h"
 #include "commands.h"
+#include "format/calendar.h"
+#include "platform/directories.h"
 #include "platform/process.h"
+#include "platform/staged_file.h"
 #include "sample/sample_generator.h"
 
 namespace keldrun::tools {
@@ -50,50 +48,30 @@ void define_command_line(cli::CommandLine& line, SampleOptions& options) {
   line.operand("OUT", options.out, "the output directory");
 }
 
-// Creates `path` and its missing parents.
-bool make_directories(const std::string& path) {
-  std::string partial;
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t end = path.find('/', start);
-    if (end == std::string::npos) end = path.size();
-    partial = path.substr(0, end);
-    if (!partial.empty() && mkdir(partial.c_str(), 0777) != 0 && errno != EEXIST) return false;
-    start = end + 1;
-  }
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
+// One of the two output files: lines with LF ends, put in place when both are complete.
 class OutputFile {
  public:
-  explicit OutputFile(const std::string& path)
-      : path_(path), file_(std::fopen(path.c_str(), "wb")) {
-    if (file_ != nullptr) std::setvbuf(file_, nullptr, _IOFBF, 1 << 20);
+  bool open(const std::string& directory, const char* name, std::string& error) {
+    return file_.open(directory, name, error);
   }
-  ~OutputFile() {
-    if (file_ != nullptr) std::fclose(file_);
-  }
-  OutputFile(const OutputFile&) = delete;
-  OutputFile& operator=(const OutputFile&) = delete;
-
-  bool is_open() const { return file_ != nullptr; }
-  const std::string& path() const { return path_; }
   void line(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), file_);
-    std::fputc('\n', file_);
+    if (!failed_ &&
+        (!file_.write(text.data(), text.size(), error_) || !file_.write("\n", 1, error_))) {
+      failed_ = true;
+    }
   }
-  // Flushes and closes; false when any write failed.
-  bool finish() {
-    bool ok = std::ferror(file_) == 0;
-    ok = std::fclose(file_) == 0 && ok;
-    file_ = nullptr;
-    return ok;
+  // The first write's failure, if any.
+  bool failed(std::string& error) const {
+    if (failed_) error = error_;
+    return failed_;
   }
+  const std::string& path() const { return file_.final_path(); }
+  platform::StagedFile& staged() { return file_; }
 
  private:
-  std::string path_;
-  std::FILE* file_;
+  platform::StagedFile file_;
+  bool failed_ = false;
+  std::string error_;
 };
 
 }  // namespace
@@ -105,29 +83,20 @@ int sample_command(int argc, char** argv) {
   if (int status = command_line.parse(argc, argv); status >= 0) return status;
   long long records = options.records, seed = options.seed;
   long long year = options.year;  // 0: not given
-  const char* out_dir = options.out.c_str();
-  std::string dir = out_dir;
-  if (!make_directories(dir)) {
-    std::fprintf(stderr, "keldrun-admin sample: cannot create the directory %s: %s\n", out_dir,
-                 std::strerror(errno));
+  const std::string& dir = options.out;
+  std::string error;
+  OutputFile records_file, white_pages_file;
+  if (!platform::make_directories(dir, error) || !records_file.open(dir, "records.txt", error) ||
+      !white_pages_file.open(dir, "whitepages.txt", error)) {
+    std::fprintf(stderr, "keldrun-admin sample: %s\n", error.c_str());
     return 1;
-  }
-  if (dir.back() != '/') dir += '/';
-  OutputFile records_file(dir + "records.txt");
-  OutputFile white_pages_file(dir + "whitepages.txt");
-  for (const OutputFile* file : {&records_file, &white_pages_file}) {
-    if (!file->is_open()) {
-      std::fprintf(stderr, "keldrun-admin sample: cannot write %s: %s\n", file->path().c_str(),
-                   std::strerror(errno));
-      return 1;
-    }
   }
 
   // Dates made for this year stop at today; dates made for a given year may take all of it,
   // so that a seed and a year always give the same files.
   platform::CalendarDay today = platform::current_day();
   int last_past_day =
-      year == 0 ? today.day_of_year : sample::days_in_record_year(static_cast<int>(year));
+      year == 0 ? today.day_of_year : format::days_in_door_year(static_cast<int>(year));
   if (year == 0) year = today.year;
   sample::SampleGenerator generator(static_cast<uint64_t>(seed), static_cast<int>(year),
                                     last_past_day, options.realistic);
@@ -144,11 +113,10 @@ int sample_command(int argc, char** argv) {
       ++white_pages;
     }
   }
-  for (OutputFile* file : {&records_file, &white_pages_file}) {
-    if (!file->finish()) {
-      std::fprintf(stderr, "keldrun-admin sample: writing %s failed\n", file->path().c_str());
-      return 1;
-    }
+  if (records_file.failed(error) || white_pages_file.failed(error) ||
+      !platform::commit_all({&records_file.staged(), &white_pages_file.staged()}, dir, error)) {
+    std::fprintf(stderr, "keldrun-admin sample: %s\n", error.c_str());
+    return 1;
   }
   std::printf("%s: %s, %s\n%s: %s\n", records_file.path().c_str(),
               cli::count_of(records, "record", "records").c_str(),

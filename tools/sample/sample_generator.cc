@@ -10,6 +10,8 @@
 #include <set>
 #include <string_view>
 
+#include "format/calendar.h"
+
 namespace keldrun::tools::sample {
 namespace {
 
@@ -78,23 +80,6 @@ WeightedPick pick_from(const WeightedName* names, int count) {
 
 }  // namespace
 
-bool is_record_leap_year(int year) {
-  // The door tests the two-digit year; over the years a sample spans both rules agree
-  // except for 2100, which the sample never reaches as a stored year of a past date.
-  int yy = year % 100;
-  return yy % 4 == 0;
-}
-
-int days_in_record_year(int year) {
-  return is_record_leap_year(year) ? 366 : 365;
-}
-
-std::string record_date(int year, int day_of_year) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%02d%03d", year % 100, day_of_year);
-  return text;
-}
-
 CallSignSet::CallSignSet() : bits_((kCallSignCodes + 63) / 64, 0) {}
 
 bool CallSignSet::insert(const std::string& call) {
@@ -127,12 +112,12 @@ bool CallSignSet::insert(const std::string& call) {
 }
 
 SampleGenerator::SampleGenerator(uint64_t seed, int year)
-    : SampleGenerator(seed, year, days_in_record_year(year)) {}
+    : SampleGenerator(seed, year, format::days_in_door_year(year)) {}
 
 SampleGenerator::SampleGenerator(uint64_t seed, int year, int last_past_day, bool realistic)
     : random_(seed),
       year_(year),
-      last_past_day_(std::clamp(last_past_day, 1, days_in_record_year(year))),
+      last_past_day_(std::clamp(last_past_day, 1, format::days_in_door_year(year))),
       realistic_(realistic) {
   // ZIP codes: each city takes the next free codes of its three-digit area, so that a ZIP
   // code belongs to one city only, also where two cities share an area.
@@ -574,7 +559,7 @@ SampleStation SampleGenerator::next() {
   // Neither past date may lie after the last day allowed in the current year (today, when
   // the dates are made for this year).
   auto last_day_of = [this](int year) {
-    return year == year_ ? last_past_day_ : days_in_record_year(year);
+    return year == year_ ? last_past_day_ : format::days_in_door_year(year);
   };
   int licensed_day = random_.between(1, last_day_of(licensed));
   int action =
@@ -582,7 +567,7 @@ SampleStation SampleGenerator::next() {
   int action_day = action == licensed ? random_.between(licensed_day, last_day_of(action))
                                       : random_.between(1, last_day_of(action));
   int expires = action + 10;
-  int expires_day = std::min(action_day, days_in_record_year(expires));
+  int expires_day = std::min(action_day, format::days_in_door_year(expires));
 
   SampleStation station;
   std::string field9, field13, field14;
@@ -609,9 +594,9 @@ SampleStation SampleGenerator::next() {
   std::string zip = region.canadian ? postal_code(area) : area;
   station.record_line = call + "|" + class_code + "|" + last + "|" + first + "|" + initial + "|" +
                         street(region) + "|" + city.name + "|" + region.region->code + "|" + zip +
-                        "|" + field9 + "|" + record_date(licensed, licensed_day) + "|" +
-                        record_date(expires, expires_day) + "|" + record_date(action, action_day) +
-                        "|" + field13 + "|" + field14;
+                        "|" + field9 + "|" + format::date_code(licensed, licensed_day) + "|" +
+                        format::date_code(expires, expires_day) + "|" +
+                        format::date_code(action, action_day) + "|" + field13 + "|" + field14;
 
   if (random_.per_mille(club ? 500 : 250)) {
     std::string text = club ? "Club station of " + title_case(city.name) + "; meets " +

@@ -35,11 +35,6 @@ class CallSignSet {
   std::vector<uint64_t> bits_;
 };
 
-// A date in the records' five-character form: two-digit year, three-digit day of the year.
-std::string record_date(int year, int day_of_year);
-bool is_record_leap_year(int year);
-int days_in_record_year(int year);
-
 class SampleGenerator {
  public:
   // `year` is the current year the dates are made for: fields 10 and 12 (licensed, last

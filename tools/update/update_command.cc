@@ -15,7 +15,7 @@
 #include "platform/directory_generation.h"
 #include "platform/process.h"
 #include "platform/regular_file.h"
-#include "records/staged_file.h"
+#include "platform/staged_file.h"
 #include "update/update_options.h"
 
 namespace keldrun::tools {
@@ -58,7 +58,7 @@ int step_failed(const char* step, const std::string& dir) {
 }
 
 // Appends the file `path` to `out`, with a line end after a last line that lacks one.
-bool append_records(const std::string& path, records::StagedFile& out, std::string& error) {
+bool append_records(const std::string& path, platform::StagedFile& out, std::string& error) {
   std::string bytes;
   if (!platform::read_regular_file(path, bytes, error)) {
     error = path + ": cannot open: " + error;
@@ -130,10 +130,10 @@ int run_update(const UpdateOptions& options) {
   }
   parts.insert(parts.end(), options.records.begin(), options.records.end());
   {
-    records::StagedFile joined;
+    platform::StagedFile joined;
     bool ok = joined.open(work, "records.txt", error);
     for (const std::string& part : parts) ok = ok && append_records(part, joined, error);
-    ok = ok && joined.finish(error) && joined.commit(error);
+    ok = ok && joined.commit(error);
     if (!ok) {
       std::fprintf(stderr, "%s: %s\n", kLabel, error.c_str());
       clean_up();

@@ -1,11 +1,7 @@
-// keldrun-admin whitepages: the host's white-pages files "wp/VOXA_WP.NDX" (11-byte entries: the
-// call sign NUL-terminated in 7 bytes and a 32-bit little-endian record number, sorted by the
-// key's unsigned bytes) and "wp/VOXA_WP.DAT" (194-byte records: 32 bytes of call sign text and
-// 162 bytes of line text, each NUL-terminated) from lines "CALL|text".
-#include <dirent.h>
-#include <strings.h>
-#include <sys/stat.h>
-
+// keldrun-admin whitepages: the host's white-pages files "wp/VOXA_WP.NDX" (entries of the call
+// sign and a little-endian record number, sorted by the key's unsigned bytes) and
+// "wp/VOXA_WP.DAT" (records of call sign and line text), laid out as
+// format/white_pages_layout.h describes, from lines "CALL|text".
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -19,20 +15,25 @@
 #include "cli/command_line.h"
 #include "cli/plural.h"
 #include "commands.h"
+#include "format/byte_coding.h"
+#include "format/white_pages_layout.h"
+#include "platform/directories.h"
+#include "platform/directory_generation.h"
+#include "platform/path_map.h"
+#include "platform/staged_file.h"
 #include "records/call_sign.h"
-#include "records/staged_file.h"
 
 namespace keldrun::tools {
 
 namespace {
 
-constexpr std::size_t kEntrySize = 11;
-constexpr std::size_t kKeyRoom = 7;
-constexpr std::size_t kRecordSize = 194;
-constexpr std::size_t kCallRoom = 32;
-constexpr std::size_t kTextRoom = 162;
-constexpr std::size_t kLongestText = kTextRoom - 1;
 constexpr std::size_t kErrorsShown = 100;
+
+// The layout names the files as the door opens them ("\wp", "\VOXA_WP.NDX"): the names in
+// this file system are what follows the backslash.
+const char* file_system_name(const char* door_name) {
+  return door_name + 1;
+}
 
 constexpr const char* kDescription =
     "Builds HOSTDIR/wp/VOXA_WP.NDX and HOSTDIR/wp/VOXA_WP.DAT from INPUT: one line a call\n"
@@ -80,60 +81,34 @@ std::string parse_line(const std::string& line, Entry& entry) {
   if (!records::parse_call_sign(call, layout)) return "\"" + call + "\" is not a call sign";
   entry.call = records::compact_call_sign(layout);
   entry.text = line.substr(bar + 1);
-  if (entry.text.size() > kLongestText) {
-    return "text longer than " + std::to_string(kLongestText) + " characters (" +
+  if (entry.text.size() > format::kWhitePagesLongestText) {
+    return "text longer than " + std::to_string(format::kWhitePagesLongestText) + " characters (" +
            std::to_string(entry.text.size()) + ")";
   }
   return "";
 }
 
-// Creates `path` and any missing parents, as build and sample create their directories.
-bool make_directories(const std::string& path, std::string& error) {
-  for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
-    std::string partial = path.substr(0, end);
-    if (!partial.empty() && mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) {
-      error = partial + ": cannot create: " + std::strerror(errno);
-      return false;
-    }
-    if (end == std::string::npos) return true;
-  }
-}
-
 // HOSTDIR/wp, or an existing directory of that name in another case (the door matches names
 // without regard to case); HOSTDIR and HOSTDIR/wp are created when missing.
 bool white_pages_directory(const std::string& host_dir, std::string& dir, std::string& error) {
-  struct stat info;
-  if (stat(host_dir.c_str(), &info) != 0) {
-    if (errno != ENOENT) {
-      error = host_dir + ": " + std::strerror(errno);
+  if (!platform::make_directories(host_dir, error)) return false;
+  dir = host_dir + "/" + file_system_name(format::kWhitePagesDirectory);
+  char matched[platform::kMappedPathRoom];
+  if (dir.size() < sizeof matched) {
+    std::memcpy(matched, dir.c_str(), dir.size() + 1);
+    platform::match_path_case(matched, sizeof matched);
+    dir = matched;
+  }
+  switch (platform::path_kind(dir)) {
+    case platform::PathKind::kDirectory:
+      return true;
+    case platform::PathKind::kOther:
+      error = dir + ": not a directory";
       return false;
-    }
-    if (!make_directories(host_dir, error)) return false;
-  } else if (!S_ISDIR(info.st_mode)) {
-    error = host_dir + ": not a directory";
-    return false;
+    case platform::PathKind::kMissing:
+      break;
   }
-  dir = host_dir + "/wp";
-  if (stat(dir.c_str(), &info) == 0) {
-    if (S_ISDIR(info.st_mode)) return true;
-    error = dir + ": not a directory";
-    return false;
-  }
-  if (DIR* listing = opendir(host_dir.c_str())) {
-    while (dirent* item = readdir(listing)) {
-      if (strcasecmp(item->d_name, "wp") == 0) {
-        dir = host_dir + "/" + item->d_name;
-        closedir(listing);
-        return true;
-      }
-    }
-    closedir(listing);
-  }
-  if (mkdir(dir.c_str(), 0755) != 0) {
-    error = dir + ": cannot create: " + std::strerror(errno);
-    return false;
-  }
-  return true;
+  return platform::make_directory(dir, error);
 }
 
 }  // namespace
@@ -207,27 +182,27 @@ int whitepages_command(int argc, char** argv) {
           return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
         });
   });
-  records::StagedFile index_file, record_file;
-  bool ok =
-      index_file.open(dir, "VOXA_WP.NDX", error) && record_file.open(dir, "VOXA_WP.DAT", error);
+  platform::StagedFile index_file, record_file;
+  bool ok = index_file.open(dir, file_system_name(format::kWhitePagesIndexName), error) &&
+            record_file.open(dir, file_system_name(format::kWhitePagesRecordsName), error);
   for (std::size_t i = 0; ok && i < entries.size(); ++i) {
-    unsigned char record[kRecordSize] = {};
-    std::memcpy(record, entries[i].call.data(), std::min(entries[i].call.size(), kCallRoom - 1));
-    std::memcpy(record + kCallRoom, entries[i].text.data(),
-                std::min(entries[i].text.size(), kTextRoom - 1));
+    unsigned char record[format::kWhitePagesRecordSize] = {};
+    std::memcpy(record, entries[i].call.data(),
+                std::min(entries[i].call.size(), format::kWhitePagesCallSignWidth - 1));
+    std::memcpy(record + format::kWhitePagesTextAt, entries[i].text.data(),
+                std::min(entries[i].text.size(), format::kWhitePagesTextWidth - 1));
     ok = record_file.write(record, sizeof record, error);
   }
   for (std::size_t i = 0; ok && i < order.size(); ++i) {
-    unsigned char entry[kEntrySize] = {};
+    unsigned char entry[format::kWhitePagesEntrySize] = {};
     const std::string& call = entries[order[i]].call;
-    std::memcpy(entry, call.data(), std::min(call.size(), kKeyRoom - 1));
-    uint32_t number = static_cast<uint32_t>(order[i]);
-    for (int b = 0; b < 4; ++b) entry[kKeyRoom + b] = static_cast<unsigned char>(number >> (8 * b));
+    std::memcpy(entry, call.data(), std::min(call.size(), format::kWhitePagesKeyWidth - 1));
+    format::put_i32(entry + format::kWhitePagesRecordNumberAt, static_cast<int32_t>(order[i]));
     ok = index_file.write(entry, sizeof entry, error);
   }
   // The record file goes into place first: an old index over new records shows message 37
   // at worst, since the door checks that a record's call sign is the key.
-  if (ok) ok = records::commit_all({&record_file, &index_file}, dir, error);
+  if (ok) ok = platform::commit_all({&record_file, &index_file}, dir, error);
   if (!ok) {
     std::fprintf(stderr, "keldrun-admin whitepages: %s\n", error.c_str());
     return 1;

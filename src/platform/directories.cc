@@ -1,0 +1,45 @@
+// POSIX side of the tools' directories (see directories.h): mkdir and stat.
+#include "platform/directories.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace keldrun::platform {
+
+bool make_directories(const std::string& path, std::string& error) {
+  // Each prefix ending before a "/" (after the first character, so that "/" itself is never
+  // made), then the whole path.
+  for (std::string::size_type end = path.find('/', 1);; end = path.find('/', end + 1)) {
+    std::string partial = path.substr(0, end);
+    if (!partial.empty() && partial.back() != '/' && mkdir(partial.c_str(), 0755) != 0 &&
+        errno != EEXIST) {
+      error = partial + ": cannot create: " + std::strerror(errno);
+      return false;
+    }
+    if (end == std::string::npos) break;
+  }
+  bool is_directory = false;
+  if (!directory_or_file(path, is_directory, error)) {
+    error = path + ": cannot create: " + error;
+    return false;
+  }
+  if (!is_directory) {
+    error = path + ": not a directory";
+    return false;
+  }
+  return true;
+}
+
+bool directory_or_file(const std::string& path, bool& is_directory, std::string& error) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  is_directory = S_ISDIR(info.st_mode);
+  return true;
+}
+
+}  // namespace keldrun::platform

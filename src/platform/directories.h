@@ -1,0 +1,19 @@
+// Directories the tools write into: made with their missing parents, and told apart from
+// other files, each failure reported with the path and the system's words for it.
+#pragma once
+
+#include <string>
+
+namespace keldrun::platform {
+
+// Creates the directory `path` (mode 0755 less the umask) and any missing parents; an
+// existing directory is success. False with `error` set: "PATH: cannot create: reason" for
+// the first directory that could not be made, "PATH: not a directory" when `path` names a
+// file.
+bool make_directories(const std::string& path, std::string& error);
+
+// Whether `path` names a directory (a symbolic link to one counts). False with `error` set to
+// the system's words when nothing can be found at `path`.
+bool directory_or_file(const std::string& path, bool& is_directory, std::string& error);
+
+}  // namespace keldrun::platform

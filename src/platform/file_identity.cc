@@ -1,0 +1,14 @@
+// POSIX side of file identity (see file_identity.h): stat's device and inode.
+#include "platform/file_identity.h"
+
+#include <sys/stat.h>
+
+namespace keldrun::platform {
+
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+}  // namespace keldrun::platform

@@ -1,0 +1,162 @@
+// POSIX side of the files written in one step (see staged_file.h): mkstemp, write, fsync,
+// rename and a sync of the directory.
+#include "platform/staged_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace keldrun::platform {
+
+namespace {
+
+// Large enough that the writes cost few system calls; a build has several files open at once.
+constexpr std::size_t kBufferSize = 1 << 20;
+
+std::string system_error(const std::string& what, const std::string& path) {
+  return path + ": " + what + ": " + std::strerror(errno);
+}
+
+// Syncs a directory, so that the renames in it survive a crash.
+void sync_directory(const std::string& directory) {
+  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+}  // namespace
+
+StagedFile::~StagedFile() {
+  discard();
+}
+
+bool StagedFile::open(const std::string& directory, const std::string& name, std::string& error) {
+  directory_ = directory;
+  std::string prefix = !directory.empty() && directory.back() == '/' ? directory : directory + "/";
+  final_path_ = prefix + name;
+  std::string pattern = prefix + "." + name + ".tmp-XXXXXX";
+  std::vector<char> path(pattern.begin(), pattern.end());
+  path.push_back('\0');
+  // mkstemp creates the file with O_EXCL under a name no other file has.
+  fd_ = mkostemp(path.data(), O_CLOEXEC);
+  if (fd_ < 0) {
+    error = system_error("cannot create a temporary file", final_path_);
+    return false;
+  }
+  temporary_path_ = path.data();
+  // The door may run under another user: the files are readable by all, as a plain create
+  // with the usual umask would make them.
+  fchmod(fd_, 0644);
+  return true;
+}
+
+bool StagedFile::open(const std::string& path, std::string& error) {
+  std::string::size_type slash = path.rfind('/');
+  if (slash == std::string::npos) return open(".", path, error);
+  return open(path.substr(0, slash + 1), path.substr(slash + 1), error);
+}
+
+bool StagedFile::flush(std::string& error) {
+  std::size_t done = 0;
+  while (done < buffered_) {
+    ssize_t put = ::write(fd_, buffer_.get() + done, buffered_ - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      error = system_error("cannot write", temporary_path_);
+      return false;
+    }
+    done += static_cast<std::size_t>(put);
+  }
+  buffered_ = 0;
+  return true;
+}
+
+bool StagedFile::write(const void* data, std::size_t size, std::string& error) {
+  if (fd_ < 0) {
+    error = final_path_ + ": not open";
+    return false;
+  }
+  const char* bytes = static_cast<const char*>(data);
+  written_ += size;
+  if (size > 0 && buffer_ == nullptr) buffer_.reset(new char[kBufferSize]);
+  while (size > 0) {
+    std::size_t room = kBufferSize - buffered_;
+    std::size_t n = size < room ? size : room;
+    std::memcpy(buffer_.get() + buffered_, bytes, n);
+    buffered_ += n;
+    bytes += n;
+    size -= n;
+    if (buffered_ == kBufferSize && !flush(error)) return false;
+  }
+  return true;
+}
+
+bool StagedFile::finish(std::string& error) {
+  if (finished_) return true;
+  if (fd_ < 0) {
+    error = final_path_ + ": not open";
+    return false;
+  }
+  if (!flush(error)) return false;
+  if (fsync(fd_) != 0) {
+    error = system_error("cannot sync", temporary_path_);
+    return false;
+  }
+  int fd = fd_;
+  fd_ = -1;
+  if (close(fd) != 0) {
+    error = system_error("cannot close", temporary_path_);
+    return false;
+  }
+  buffer_.reset();
+  finished_ = true;
+  return true;
+}
+
+bool StagedFile::rename_into_place(std::string& error) {
+  if (rename(temporary_path_.c_str(), final_path_.c_str()) != 0) {
+    error = system_error("cannot rename into place", final_path_);
+    return false;
+  }
+  committed_ = true;
+  return true;
+}
+
+bool StagedFile::commit(std::string& error) {
+  bool ok = finish(error) && rename_into_place(error);
+  if (!ok) {
+    discard();
+    return false;
+  }
+  sync_directory(directory_);
+  return true;
+}
+
+void StagedFile::discard() {
+  if (fd_ >= 0) {
+    close(fd_);
+    fd_ = -1;
+  }
+  if (!committed_ && !temporary_path_.empty()) {
+    unlink(temporary_path_.c_str());
+    temporary_path_.clear();
+  }
+}
+
+bool commit_all(std::vector<StagedFile*> files, const std::string& directory, std::string& error) {
+  for (StagedFile* file : files) {
+    if (!file->finish(error)) return false;
+  }
+  for (StagedFile* file : files) {
+    if (!file->rename_into_place(error)) return false;
+  }
+  sync_directory(directory);
+  return true;
+}
+
+}  // namespace keldrun::platform
