@@ -26,7 +26,7 @@ namespace {
 
 using build::DatabaseOutcome;
 using build::RecordsInput;
-using records::DatabaseId;
+using format::Database;
 
 constexpr uint64_t kLargestDatabase = 0x7FFFFFFF;  // the door's offsets are signed 32-bit
 constexpr std::size_t kErrorsShown = 100;
@@ -185,7 +185,7 @@ int build_staging(const BuildOptions& options, const char* label) {
 
   uint64_t longest = 0;
   uint64_t total_bytes = 0;
-  for (DatabaseId database : records::kAllDatabases) {
+  for (format::Database database : records::kAllDatabases) {
     uint64_t length = build::database_length(database, input);
     if (length > kLargestDatabase) {
       std::fprintf(stderr, "%s: %s would be %llu bytes, more than 2147483647\n", label,
@@ -228,7 +228,7 @@ int build_staging(const BuildOptions& options, const char* label) {
   platform::StagedFile index_files[records::kDatabaseCount];
   bool opened = true;
   for (int d = 0; d < records::kDatabaseCount && opened; ++d) {
-    DatabaseId database = records::kAllDatabases[d];
+    format::Database database = records::kAllDatabases[d];
     opened = database_files[d].open(dir, records::database_file_name(database), error) &&
              index_files[d].open(dir, records::index_file_name(database), error);
   }

@@ -11,7 +11,7 @@ namespace keldrun::tools::build {
 
 namespace {
 
-using records::DatabaseId;
+using format::Database;
 using records::LineKind;
 
 constexpr std::size_t kPrefixBytes = 20;
@@ -23,8 +23,8 @@ constexpr uint32_t kLongKey = 0x80000000u;
 constexpr std::size_t kRecordsAhead = 32;
 constexpr std::size_t kTextAhead = 16;
 
-bool in_database(DatabaseId database, const InputRecord& record) {
-  return database == DatabaseId::kCallsign || record.parsed.kind == LineKind::kRecord;
+bool in_database(format::Database database, const InputRecord& record) {
+  return database == format::Database::kCallsign || record.parsed.kind == LineKind::kRecord;
 }
 
 // A record's place in the sort (24 bytes): the first 20 bytes of its sort key as big-endian
@@ -64,7 +64,8 @@ uint64_t load_big_endian(const unsigned char* bytes, int count) {
 
 class SortOrder {
  public:
-  SortOrder(DatabaseId database, const RecordsInput& input) : database_(database), input_(input) {}
+  SortOrder(format::Database database, const RecordsInput& input)
+      : database_(database), input_(input) {}
 
   SortItem item(uint32_t index) const {
     char key[records::kSortKeyRoom];
@@ -144,23 +145,23 @@ class SortOrder {
     return records::sort_key(database_, fields, key);
   }
 
-  DatabaseId database_;
+  format::Database database_;
   const RecordsInput& input_;
 };
 
 }  // namespace
 
-std::string database_first_line(DatabaseId database, uint64_t lines) {
+std::string database_first_line(format::Database database, uint64_t lines) {
   return std::string("KELDRUN ") + records::database_title(database) + " database " +
          records::database_file_name(database) + ", " + std::to_string(lines) + " lines follow";
 }
 
-uint64_t database_line_count(DatabaseId database, const RecordsInput& input) {
-  return database == DatabaseId::kCallsign ? input.records.size()
-                                           : input.records.size() - input.cross_references;
+uint64_t database_line_count(format::Database database, const RecordsInput& input) {
+  return database == format::Database::kCallsign ? input.records.size()
+                                                 : input.records.size() - input.cross_references;
 }
 
-uint64_t database_length(DatabaseId database, const RecordsInput& input) {
+uint64_t database_length(format::Database database, const RecordsInput& input) {
   uint64_t length = database_first_line(database, database_line_count(database, input)).size() + 2;
   for (const InputRecord& record : input.records) {
     if (in_database(database, record)) length += record.parsed.stored_length() + 2;
@@ -168,7 +169,7 @@ uint64_t database_length(DatabaseId database, const RecordsInput& input) {
   return length;
 }
 
-bool write_database(DatabaseId database, const RecordsInput& input, uint32_t block_size,
+bool write_database(format::Database database, const RecordsInput& input, uint32_t block_size,
                     platform::StagedFile& database_file, platform::StagedFile& index_file,
                     DatabaseOutcome& outcome, std::atomic<uint64_t>& written) {
   SortOrder order(database, input);
@@ -213,7 +214,7 @@ bool write_database(DatabaseId database, const RecordsInput& input, uint32_t blo
     }
   }
   written += offset - reported;
-  if (database != DatabaseId::kCallsign) outcome.repeated_keys = 0;
+  if (database != format::Database::kCallsign) outcome.repeated_keys = 0;
   std::vector<unsigned char> index_bytes = index.file_bytes(offset);
   if (!index_file.write(index_bytes.data(), index_bytes.size(), outcome.error)) return false;
   outcome.lines = items.size();

@@ -13,11 +13,11 @@
 namespace keldrun::tools::build {
 
 // The first line of a database file (without its line end); searches never examine it.
-std::string database_first_line(records::DatabaseId database, uint64_t lines);
+std::string database_first_line(format::Database database, uint64_t lines);
 
 // Number of record lines and byte length of the database that the input gives.
-uint64_t database_line_count(records::DatabaseId database, const RecordsInput& input);
-uint64_t database_length(records::DatabaseId database, const RecordsInput& input);
+uint64_t database_line_count(format::Database database, const RecordsInput& input);
+uint64_t database_length(format::Database database, const RecordsInput& input);
 
 struct DatabaseOutcome {
   uint64_t lines = 0;
@@ -30,7 +30,7 @@ struct DatabaseOutcome {
 // Sorts and writes the database and its index into the two staged files (opened by the
 // caller, who also finishes them); `written` counts the bytes written so far, for the progress
 // bar. False on a write error (outcome.error says which).
-bool write_database(records::DatabaseId database, const RecordsInput& input, uint32_t block_size,
+bool write_database(format::Database database, const RecordsInput& input, uint32_t block_size,
                     platform::StagedFile& database_file, platform::StagedFile& index_file,
                     DatabaseOutcome& outcome, std::atomic<uint64_t>& written);
 

@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "build/progress.h"
 #include "check/database_check.h"
 #include "cli/command_line.h"
 #include "cli/plural.h"
+#include "cli/progress_bar.h"
 #include "commands.h"
 #include "platform/directory_generation.h"
 #include "records/database_keys.h"
@@ -67,7 +67,7 @@ int check_command(int argc, char** argv) {
   }
   // Problems counted by the check that found them, for the closing total.
   std::map<std::string, std::size_t> by_kind;
-  build::Progress progress(options.progress);
+  cli::ProgressBar progress(options.progress);
   uint64_t lines_checked = 0;
   bool all_ok = true;
   for (format::Database database : records::kAllDatabases) {

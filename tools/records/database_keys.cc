@@ -33,20 +33,20 @@ class KeyWriter {
   std::size_t length_ = 0;
 };
 
-void write_search_order(DatabaseId database, const RecordFields& f, KeyWriter& key) {
+void write_search_order(format::Database database, const RecordFields& f, KeyWriter& key) {
   switch (database) {
-    case DatabaseId::kCallsign:
+    case format::Database::kCallsign:
       key.call_sign(f.field[0]);
       break;
-    case DatabaseId::kName:
+    case format::Database::kName:
       key.text(f.field[2]);
       key.separator();
       key.text(f.field[3]);
       break;
-    case DatabaseId::kZip:
+    case format::Database::kZip:
       key.text(f.field[8]);
       break;
-    case DatabaseId::kCity:
+    case format::Database::kCity:
       key.text(f.field[7]);
       key.separator();
       key.text(f.field[6]);
@@ -62,29 +62,29 @@ void copy_padded(unsigned char* out, std::size_t room, std::string_view text, ch
 
 }  // namespace
 
-const char* database_file_name(DatabaseId database) {
+const char* database_file_name(format::Database database) {
   return format::database_format(database).text_file;
 }
 
-const char* index_file_name(DatabaseId database) {
+const char* index_file_name(format::Database database) {
   return format::database_format(database).index_file;
 }
 
-const char* database_title(DatabaseId database) {
+const char* database_title(format::Database database) {
   return format::database_format(database).title;
 }
 
-std::size_t search_order_key(DatabaseId database, const RecordFields& fields, char* out) {
+std::size_t search_order_key(format::Database database, const RecordFields& fields, char* out) {
   KeyWriter key(out);
   write_search_order(database, fields, key);
   return key.length();
 }
 
-std::size_t sort_key(DatabaseId database, const RecordFields& f, char* out) {
+std::size_t sort_key(format::Database database, const RecordFields& f, char* out) {
   KeyWriter key(out);
   write_search_order(database, f, key);
-  if (database == DatabaseId::kCallsign) return key.length();
-  if (database == DatabaseId::kName) {
+  if (database == format::Database::kCallsign) return key.length();
+  if (database == format::Database::kName) {
     key.separator();
     key.text(f.field[4]);
   } else {
@@ -100,31 +100,31 @@ std::size_t sort_key(DatabaseId database, const RecordFields& f, char* out) {
   return key.length();
 }
 
-std::size_t index_entry_size(DatabaseId database) {
+std::size_t index_entry_size(format::Database database) {
   return format::database_format(database).index_entry_size;
 }
 
-std::size_t index_compared_length(DatabaseId database) {
+std::size_t index_compared_length(format::Database database) {
   return format::database_format(database).index_compared;
 }
 
-void index_entry_form(DatabaseId database, const RecordFields& f, unsigned char* out) {
+void index_entry_form(format::Database database, const RecordFields& f, unsigned char* out) {
   switch (database) {
-    case DatabaseId::kCallsign: {
+    case format::Database::kCallsign: {
       char ordered[kCallSignLength] = {' ', ' ', ' ', ' ', ' ', ' '};
       if (f.field[0].size() >= kCallSignLength) call_sign_order_bytes(f.field[0].data(), ordered);
       std::memcpy(out, ordered, 4);
       break;
     }
-    case DatabaseId::kName:
+    case format::Database::kName:
       copy_padded(out, kNameIndexLastNameLength, f.field[2], ' ');
       out[9] = f.field[3].empty() ? 0 : static_cast<unsigned char>(f.field[3][0]);
       out[10] = 0;
       break;
-    case DatabaseId::kZip:
+    case format::Database::kZip:
       copy_padded(out, 6, f.field[8], '\0');
       break;
-    case DatabaseId::kCity: {
+    case format::Database::kCity: {
       std::string_view state = f.field[7].substr(0, f.field[7].size() < 8 ? f.field[7].size() : 8);
       copy_padded(out, 8, state, '\0');
       if (state.size() < 8) copy_padded(out + state.size(), 8 - state.size(), f.field[6], '\0');
@@ -133,7 +133,8 @@ void index_entry_form(DatabaseId database, const RecordFields& f, unsigned char*
   }
 }
 
-int compare_index_entries(DatabaseId database, const unsigned char* a, const unsigned char* b) {
+int compare_index_entries(format::Database database, const unsigned char* a,
+                          const unsigned char* b) {
   std::size_t length = index_compared_length(database);
   for (std::size_t i = 0; i < length; ++i) {
     if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;

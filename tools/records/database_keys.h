@@ -19,14 +19,13 @@
 
 namespace keldrun::tools::records {
 
-using DatabaseId = format::Database;
 using format::kAllDatabases;
 using format::kDatabaseCount;
 
-const char* database_file_name(DatabaseId database);  // "tarvo1.dat" to "tarvo4.dat"
-const char* index_file_name(DatabaseId database);     // "tarvo1x.dat" to "tarvo4x.dat"
-const char* database_title(DatabaseId database);      // "call-sign", "name", "ZIP", "city"
-inline int database_number(DatabaseId database) {
+const char* database_file_name(format::Database database);  // "tarvo1.dat" to "tarvo4.dat"
+const char* index_file_name(format::Database database);     // "tarvo1x.dat" to "tarvo4x.dat"
+const char* database_title(format::Database database);      // "call-sign", "name", "ZIP", "city"
+inline int database_number(format::Database database) {
   return format::database_format(database).number;
 }
 
@@ -35,11 +34,11 @@ constexpr std::size_t kSortKeyRoom = 320;
 
 // The full sort key (search order, then tie-breaks), fields joined by NUL bytes (no field holds
 // a byte below 0x20). Writes at most kSortKeyRoom bytes; returns the length.
-std::size_t sort_key(DatabaseId database, const RecordFields& fields, char* out);
+std::size_t sort_key(format::Database database, const RecordFields& fields, char* out);
 
 // The search-order part of the sort key alone; a sorted database never has a line whose search
 // key is below the one before it.
-std::size_t search_order_key(DatabaseId database, const RecordFields& fields, char* out);
+std::size_t search_order_key(format::Database database, const RecordFields& fields, char* out);
 
 // Index entries: entry_size bytes, compared as NUL-terminated texts over the compared length.
 //   call-sign: 4 bytes, digit and suffix field            (compared 4)
@@ -48,13 +47,14 @@ std::size_t search_order_key(DatabaseId database, const RecordFields& fields, ch
 //   ZIP:       6 bytes, the first 6 characters of field 8, NUL-padded          (compared 6)
 //   city:      8 bytes, the first 8 characters of state and city, NUL-padded   (compared 8)
 using format::kLongestIndexEntry;
-std::size_t index_entry_size(DatabaseId database);
-std::size_t index_compared_length(DatabaseId database);
+std::size_t index_entry_size(format::Database database);
+std::size_t index_compared_length(format::Database database);
 
 // The index form of the key of a line (entry_size bytes).
-void index_entry_form(DatabaseId database, const RecordFields& fields, unsigned char* out);
+void index_entry_form(format::Database database, const RecordFields& fields, unsigned char* out);
 
 // Compares two entries the way the door compares a key with an entry.
-int compare_index_entries(DatabaseId database, const unsigned char* a, const unsigned char* b);
+int compare_index_entries(format::Database database, const unsigned char* a,
+                          const unsigned char* b);
 
 }  // namespace keldrun::tools::records

@@ -13,7 +13,7 @@ constexpr uint32_t kBlockSizeStep = 512;
 
 }  // namespace
 
-bool has_index_mark(const IndexFileHeader& header, DatabaseId database) {
+bool has_index_mark(const IndexFileHeader& header, format::Database database) {
   return format::has_index_mark(header, database_number(database));
 }
 
@@ -31,7 +31,7 @@ uint32_t default_block_size(uint64_t database_length) {
   return least <= kMaxBlockSize ? static_cast<uint32_t>(least) : 0;
 }
 
-IndexBuilder::IndexBuilder(DatabaseId database, uint32_t block_size)
+IndexBuilder::IndexBuilder(format::Database database, uint32_t block_size)
     : database_(database), block_size_(block_size), entry_size_(index_entry_size(database)) {}
 
 void IndexBuilder::add_line(uint64_t offset, uint64_t length, const RecordFields* fields) {

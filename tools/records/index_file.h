@@ -30,7 +30,7 @@ using format::kIndexHeaderSize;
 using format::kMaxBlockSize;
 constexpr int32_t kMaxEntryCount = format::kMaxIndexEntryCount;
 // True when the header carries the mark of `database`'s index and the format version.
-bool has_index_mark(const IndexFileHeader& header, DatabaseId database);
+bool has_index_mark(const IndexFileHeader& header, format::Database database);
 
 // Number of blocks (entries) that cover `database_length` bytes.
 uint64_t block_count(uint64_t database_length, uint32_t block_size);
@@ -42,7 +42,7 @@ uint32_t default_block_size(uint64_t database_length);
 // Collects the entries of one index while the database's lines are laid out in order.
 class IndexBuilder {
  public:
-  IndexBuilder(DatabaseId database, uint32_t block_size);
+  IndexBuilder(format::Database database, uint32_t block_size);
 
   // The next line of the database: it begins at `offset` and is `length` bytes long, line end
   // included. `fields` is null for the first line of the file (not a record).
@@ -57,7 +57,7 @@ class IndexBuilder {
   std::vector<unsigned char> file_bytes(uint64_t database_length) const;
 
  private:
-  DatabaseId database_;
+  format::Database database_;
   uint32_t block_size_;
   std::size_t entry_size_;
   uint64_t next_block_offset_ = 0;
