@@ -44,6 +44,10 @@ void define_command_line(cli::CommandLine& line, CheckOptions& options) {
 
 // The progress bar counts each database's checks in these steps: the file checks are quick,
 // the door's searches take the rest.
+// Databases checked at the same time: all four. On 1.5 million records that takes 1.9 s
+// and 835 MB at its peak; two at a time would take 548 MB but 3.0 s, slower than the build.
+constexpr int kDatabasesAtOnce = 4;
+
 constexpr uint64_t kProgressSteps = 1000;
 
 }  // namespace
@@ -60,11 +64,16 @@ int check_command(int argc, char** argv) {
     return 1;
   }
 
-  // The four run at once; each is reported, with its own progress bar, when its turn comes.
-  std::vector<std::unique_ptr<check::DatabaseCheck>> checks;
-  for (format::Database database : records::kAllDatabases) {
-    checks.push_back(std::make_unique<check::DatabaseCheck>(dir, database));
-  }
+  // The databases are checked kDatabasesAtOnce at a time, each with threads of its own, and
+  // reported in order with its own progress bar; a database's text is let go once it is
+  // reported.
+  std::vector<std::unique_ptr<check::DatabaseCheck>> checks(records::kDatabaseCount);
+  auto start_check = [&](int n) {
+    if (n < records::kDatabaseCount) {
+      checks[n] = std::make_unique<check::DatabaseCheck>(dir, records::kAllDatabases[n]);
+    }
+  };
+  for (int n = 0; n < kDatabasesAtOnce; ++n) start_check(n);
   // Problems counted by the check that found them, for the closing total.
   std::map<std::string, std::size_t> by_kind;
   cli::ProgressBar progress(options.progress);
@@ -98,6 +107,8 @@ int check_command(int argc, char** argv) {
                   cli::count_of(database_check.lines_checked(), "line", "lines").c_str());
     }
     all_ok = all_ok && database_check.ok();
+    checks[static_cast<int>(database)].reset();
+    start_check(static_cast<int>(database) + kDatabasesAtOnce);
   }
   std::size_t problems = 0;
   std::string kinds;
