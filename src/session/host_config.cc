@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "format/user_record_layout.h"
 #include "platform/file.h"
 #include "session/bounded_text.h"
 #include "session/config_lines.h"
@@ -16,20 +17,16 @@ namespace keldrun {
 namespace {
 
 constexpr int kHostPieceRoom = 255;  // pieces of at most 254 characters
-constexpr int kUserRecordSize = 360;
-constexpr int kUserTextUOffset = 0;
-constexpr int kLanguageOffset = 93;
-constexpr int kUserTextIOffset = 139;
 
 // Host line 5 as written, which host_dir holds cut to its room: a path built on a directory
 // that does not fit is reported whole.
 char host_dir_line[kHostPieceRoom];
 
 // Copies the NUL-terminated text at `from` (at most `max` characters) into `out`.
-void copy_record_text(char* out, const unsigned char* from, int max) {
-  int len = 0;
+void copy_record_text(char* out, const unsigned char* from, size_t max) {
+  size_t len = 0;
   while (len < max && from[len] != '\0') ++len;
-  std::memcpy(out, from, static_cast<size_t>(len));
+  std::memcpy(out, from, len);
   out[len] = '\0';
 }
 
@@ -72,24 +69,27 @@ void load_host_config() {
 bool load_user_record(const char* record_number_text) {
   SessionContext& context = session();
   char path[kPathRoom];
-  if (!join_to_room(path, sizeof path, context.host_dir, "INF.SYS")) {
+  if (!join_to_room(path, sizeof path, context.host_dir, format::kUserFileName)) {
     char shown[kHostPieceRoom + sizeof "INF.SYS"];
-    std::snprintf(shown, sizeof shown, "%sINF.SYS", host_dir_line);
+    std::snprintf(shown, sizeof shown, "%s%s", host_dir_line, format::kUserFileName);
     report_open_failure(shown);
   }
   platform::File file;
   if (!platform::file_open_read(file, path, platform::FileMode::kBinary)) {
     report_open_failure(path);
   }
-  int64_t offset = static_cast<int64_t>(read_decimal_32(record_number_text)) * kUserRecordSize;
-  unsigned char record[kUserRecordSize];
+  int64_t offset = static_cast<int64_t>(read_decimal_32(record_number_text)) *
+                   static_cast<int64_t>(format::kUserRecordSize);
+  unsigned char record[format::kUserRecordSize];
   bool found = offset >= 0 && offset <= INT32_MAX &&
                platform::file_seek(file, static_cast<int32_t>(offset)) &&
-               platform::file_read(file, record, sizeof record) == kUserRecordSize;
+               platform::file_read(file, record, sizeof record) ==
+                   static_cast<long>(format::kUserRecordSize);
   if (found) {
-    copy_record_text(context.user_text_i, record + kUserTextIOffset, 12);
-    copy_record_text(context.user_text_u, record + kUserTextUOffset, 6);
-    context.language = static_cast<int8_t>(record[kLanguageOffset]);
+    copy_record_text(context.user_text_i, record + format::kUserNameAt, format::kUserNameWidth);
+    copy_record_text(context.user_text_u, record + format::kUserCallSignAt,
+                     format::kUserCallSignWidth);
+    context.language = static_cast<int8_t>(record[format::kUserLanguageAt]);
   } else {
     context.user_text_i[0] = '\0';
     context.user_text_u[0] = '\0';

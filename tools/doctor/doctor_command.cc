@@ -15,6 +15,7 @@
 #include "commands.h"
 #include "doctor/catalogue_check.h"
 #include "doctor/findings.h"
+#include "format/user_record_layout.h"
 #include "platform/file.h"
 #include "platform/path_map.h"
 #include "platform/process.h"
@@ -41,7 +42,7 @@ constexpr int kSmallestPage = 2;
 constexpr int kLargestPage = 1000;
 constexpr int kHostPieceRoom = 255;
 constexpr int kCataloguePieceRoom = 256;
-constexpr long kUserRecordSize = 360;
+constexpr long kUserRecordSize = static_cast<long>(format::kUserRecordSize);
 constexpr const char* kProbeName = ".keldrun-doctor-probe";
 
 struct DoctorOptions {
@@ -232,7 +233,7 @@ std::string check_host_configuration(const std::string& path, Findings& findings
 }
 
 void check_user_file(const std::string& host_dir, Findings& findings) {
-  std::string path = host_dir + "INF.SYS";
+  std::string path = host_dir + format::kUserFileName;
   platform::File file;
   if (!platform::file_open_read(file, path.c_str(), platform::FileMode::kBinary)) {
     findings.problem("INF.SYS", shown(path) + " cannot be opened");

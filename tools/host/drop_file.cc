@@ -6,13 +6,15 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "format/user_record_layout.h"
 
 namespace keldrun::tools::host {
 
 namespace {
 
 constexpr std::size_t kNameLetters = 8;
-constexpr long long kLargestRecord = 2147483647 / 360 + 1;  // INF.SYS at a 32-bit offset
+// The drop file counts records from 1, INF.SYS from 0.
+constexpr long long kLargestRecord = format::kLastUserRecord + 1;
 constexpr long long kLargestNode = 65535;
 constexpr std::size_t kDoorSysShortForm = 31;
 constexpr std::size_t kDoorSysLongForm = 52;

@@ -13,6 +13,7 @@
 
 #include "cli/command_line.h"
 #include "commands.h"
+#include "format/user_record_layout.h"
 #include "host/drop_file.h"
 #include "platform/child_process.h"
 #include "platform/process.h"
@@ -21,9 +22,8 @@
 namespace keldrun::tools {
 namespace {
 
-// The last record INF.SYS can hold: the door reads a record at number x 360 bytes, a signed
-// 32-bit offset.
-constexpr long long kLastRecord = 2147483647 / 360;
+// The last record INF.SYS can hold: the door reads a record at a signed 32-bit offset.
+constexpr long long kLastRecord = format::kLastUserRecord;
 
 constexpr const char* kDescription =
     "Runs one door session at the terminal as the bulletin board would: the door is started\n"
