@@ -169,7 +169,7 @@ bool check_cross_references(const DatabaseText& text, ProblemList& problems) {
     std::size_t i = line_index[n];
     std::string what = records::cross_reference_problem_text(found[n], lines[n]);
     if (found[n] == records::CrossReferenceProblem::kAbsentTarget) {
-      std::printf("%s:%zu: %s\n", problems.path().c_str(), i + 1, what.c_str());
+      problems.add_warning(i + 1, what.substr(std::strlen("warning: ")));
     } else {
       problems.add(i + 1, text.line_starts[i], what);
     }

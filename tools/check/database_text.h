@@ -32,8 +32,8 @@ bool read_database(const std::string& path, format::Database database, DatabaseT
 // Each returns true when it found nothing.
 bool check_file_rules(const DatabaseText& text, ProblemList& problems);
 // The cross-reference rules over the call-sign database: a cross-reference to its own call
-// sign or round a cycle is a problem; one to a call sign with no line is a warning printed
-// at once (FILE:LINE: warning: ...), which does not fail the check.
+// sign or round a cycle is a problem; one to a call sign with no line is a warning, listed
+// in line order with the problems (FILE:LINE: warning: ...), which does not fail the check.
 bool check_cross_references(const DatabaseText& text, ProblemList& problems);
 
 bool check_record_lines(const DatabaseText& text, ProblemList& problems);

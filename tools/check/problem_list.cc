@@ -21,8 +21,14 @@ void ProblemList::add(uint64_t line, int64_t offset, std::string message) {
   problems_.push_back({line, offset, std::move(message)});
 }
 
+void ProblemList::add_warning(uint64_t line, std::string message) {
+  problems_.push_back({line, -1, "warning: " + std::move(message), true});
+  ++warnings_;
+}
+
 void ProblemList::append(const ProblemList& other) {
   problems_.insert(problems_.end(), other.problems_.begin(), other.problems_.end());
+  warnings_ += other.warnings_;
 }
 
 void ProblemList::print() const {
@@ -36,7 +42,10 @@ void ProblemList::print() const {
                   cli::count_of(sorted.size() - kProblemsShown, "problem", "problems").c_str());
       break;
     }
-    if (problem.line > 0) {
+    if (problem.warning) {
+      std::printf("%s:%llu: %s\n", path_.c_str(), static_cast<unsigned long long>(problem.line),
+                  problem.message.c_str());
+    } else if (problem.line > 0) {
       std::printf("%s:%llu: offset %lld: %s\n", path_.c_str(),
                   static_cast<unsigned long long>(problem.line),
                   static_cast<long long>(problem.offset), problem.message.c_str());
