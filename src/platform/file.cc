@@ -4,6 +4,9 @@
 #include "platform/file.h"
 
 #include <fcntl.h>
+#include <setjmp.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +55,59 @@ void give_back_buffer(unsigned char* buffer) {
   delete[] buffer;
 }
 
+// Reads from a mapped file run under a guard: a page of the file that is gone (the file
+// shrank after it was mapped) raises SIGBUS, whose handler returns to the guarded read, which
+// then ends there as a read call ends at the end of a shrunk file: with the bytes delivered
+// before it, the file read to its end. Outside a guarded read the signal keeps its usual
+// effect.
+sigjmp_buf* active_read_guard = nullptr;
+bool bus_error_handler_installed = false;
+// The bytes a guarded read has delivered so far (volatile: read again after the return from
+// the handler).
+volatile size_t guarded_delivered = 0;
+
+void on_bus_error(int signal_number) {
+  if (active_read_guard != nullptr) siglongjmp(*active_read_guard, 1);
+  signal(signal_number, SIG_DFL);
+  raise(signal_number);
+}
+
+// Installs the SIGBUS handler once; false when it cannot be installed (the file is then read
+// rather than mapped).
+bool install_bus_error_handler() {
+  if (bus_error_handler_installed) return true;
+  struct sigaction action = {};
+  action.sa_handler = on_bus_error;
+  // Not blocked while handled: the guard's return leaves the handler without restoring the
+  // signal mask, and a later fault must find the signal deliverable.
+  action.sa_flags = SA_NODEFER;
+  sigemptyset(&action.sa_mask);
+  bus_error_handler_installed = sigaction(SIGBUS, &action, nullptr) == 0;
+  return bus_error_handler_installed;
+}
+
+// Window reads of a large file before it is mapped instead: a look-up that reads a few
+// windows is served more cheaply by read calls (a mapping costs its own calls, and a page
+// fault and page table for each part touched); one that keeps coming back, by the mapping.
+constexpr int32_t kWindowReadsBeforeMapping = 8;
+constexpr int32_t kNeverMapped = -1;  // window_reads of a file opened for scattered records
+
+// Maps the whole of the open file read-only in place of its buffer, from now on its one
+// window; false (nothing changed) when it cannot be mapped.
+bool switch_to_mapping(File& file) {
+  if (!install_bus_error_handler()) return false;
+  void* at = mmap(nullptr, static_cast<size_t>(file.length), PROT_READ, MAP_PRIVATE, file.fd, 0);
+  if (at == MAP_FAILED) return false;
+  give_back_buffer(file.buffer);
+  file.buffer = static_cast<unsigned char*>(at);
+  file.mapped = true;
+  file.buffer_start = 0;
+  file.buffer_len = file.length;
+  file.window_at = 0;
+  file.spare_len = 0;
+  return true;
+}
+
 bool window_holds(int32_t start, int32_t len, int32_t pos) {
   return pos >= start && pos < start + len;
 }
@@ -60,6 +116,7 @@ bool window_holds(int32_t start, int32_t len, int32_t pos) {
 // error.
 bool fill_buffer_at_pos(File& file) {
   if (window_holds(file.buffer_start, file.buffer_len, file.pos)) return true;
+  if (file.mapped) return false;  // the whole file is the window: past its end
   // A file read whole when it was opened has nothing past its end to read.
   if (file.buffer_start == 0 && file.buffer_len == file.length && file.pos >= file.length &&
       file.length < File::kBufferSize) {
@@ -69,6 +126,10 @@ bool fill_buffer_at_pos(File& file) {
   int32_t ask = File::kBufferSize;
   int32_t from = file.pos;
   if (file.length > File::kBufferSize) {
+    if (file.window_reads != kNeverMapped && ++file.window_reads > kWindowReadsBeforeMapping &&
+        switch_to_mapping(file)) {
+      return file.pos < file.length;
+    }
     bool straight_on = file.buffer_len > 0 && file.pos == file.buffer_start + file.buffer_len;
     // The window in use becomes the spare; the new one goes where the spare was.
     std::swap(file.buffer_start, file.spare_start);
@@ -302,7 +363,7 @@ void release_held_directory() {
   held_tag = 0;
 }
 
-bool file_open_read(File& file, const char* path, FileMode mode) {
+bool file_open_read(File& file, const char* path, FileMode mode, FileReads reads) {
   file_close(file);
   constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
   char mapped[kMappedPathRoom];
@@ -335,7 +396,9 @@ bool file_open_read(File& file, const char* path, FileMode mode) {
   file.spare_start = 0;
   file.spare_len = 0;
   file.window = 0;
+  file.window_reads = reads == FileReads::kSearches ? 0 : kNeverMapped;
   file.read_error = false;
+  file.mapped = false;
   return true;
 }
 
@@ -345,9 +408,8 @@ bool file_is_open(const File& file) {
 
 namespace {
 
-// file_read, and with `to_newline` file_read_line.
-long read_into(File& file, void* destination, size_t count, bool to_newline) {
-  if (file.fd < 0) return -1;
+// file_read, and with `to_newline` file_read_line, without the guard of a mapped file.
+long read_unguarded(File& file, void* destination, size_t count, bool to_newline) {
   auto* out = static_cast<unsigned char*>(destination);
   size_t delivered = 0;
   while (delivered < count) {
@@ -361,9 +423,57 @@ long read_into(File& file, void* destination, size_t count, bool to_newline) {
                                file.mode == FileMode::kText, to_newline);
     file.pos += static_cast<int32_t>(run.used);
     delivered += run.delivered;
+    guarded_delivered = delivered;
     if (run.stopped) break;
   }
   return static_cast<long>(delivered);
+}
+
+// Ends a guarded read that met a lost page: the rest of the file reads as its end.
+size_t end_at_lost_page(File& file) {
+  active_read_guard = nullptr;
+  file.pos = file.length;
+  return guarded_delivered;
+}
+
+long read_into(File& file, void* destination, size_t count, bool to_newline) {
+  if (file.fd < 0) return -1;
+  if (!file.mapped) return read_unguarded(file, destination, count, to_newline);
+  sigjmp_buf guard;
+  if (sigsetjmp(guard, 0) != 0) return static_cast<long>(end_at_lost_page(file));
+  guarded_delivered = 0;
+  active_read_guard = &guard;
+  long delivered = read_unguarded(file, destination, count, to_newline);
+  active_read_guard = nullptr;
+  return delivered;
+}
+
+// file_gets without the guard of a mapped file.
+size_t gets_unguarded(File& file, unsigned char* out, size_t room) {
+  size_t stored = 0;
+  bool stopped = false;
+  while (!stopped && stored < room && file.fd >= 0 && fill_buffer_at_pos(file)) {
+    size_t available = 0;
+    const unsigned char* from = window_bytes_at_pos(file, available);
+    CopiedRun run = copy_bytes(from, available, out + stored, room - stored,
+                               file.mode == FileMode::kText, true);
+    file.pos += static_cast<int32_t>(run.used);
+    stored += run.delivered;
+    guarded_delivered = stored;
+    stopped = run.stopped;
+  }
+  return stored;
+}
+
+// gets_unguarded under the guard of a mapped file.
+size_t gets_guarded(File& file, unsigned char* out, size_t room) {
+  sigjmp_buf guard;
+  if (sigsetjmp(guard, 0) != 0) return end_at_lost_page(file);
+  guarded_delivered = 0;
+  active_read_guard = &guard;
+  size_t stored = gets_unguarded(file, out, room);
+  active_read_guard = nullptr;
+  return stored;
 }
 
 }  // namespace
@@ -381,17 +491,7 @@ char* file_gets(File& file, char* destination, int size) {
   // The same bytes as reading one byte at a time with file_read up to a line feed.
   auto* out = reinterpret_cast<unsigned char*>(destination);
   size_t room = static_cast<size_t>(size - 1);
-  size_t stored = 0;
-  bool stopped = false;
-  while (!stopped && stored < room && file.fd >= 0 && fill_buffer_at_pos(file)) {
-    size_t available = 0;
-    const unsigned char* from = window_bytes_at_pos(file, available);
-    CopiedRun run = copy_bytes(from, available, out + stored, room - stored,
-                               file.mode == FileMode::kText, true);
-    file.pos += static_cast<int32_t>(run.used);
-    stored += run.delivered;
-    stopped = run.stopped;
-  }
+  size_t stored = file.mapped ? gets_guarded(file, out, room) : gets_unguarded(file, out, room);
   destination[stored] = '\0';
   return stored > 0 ? destination : nullptr;
 }
@@ -412,8 +512,13 @@ int32_t file_length(const File& file) {
 
 void file_close(File& file) {
   if (file.fd >= 0) close(file.fd);
-  if (file.buffer != nullptr) give_back_buffer(file.buffer);
+  if (file.mapped) {
+    munmap(file.buffer, static_cast<size_t>(file.length));
+  } else if (file.buffer != nullptr) {
+    give_back_buffer(file.buffer);
+  }
   file.fd = -1;
+  file.mapped = false;
   file.buffer = nullptr;
   file.buffer_len = 0;
   file.spare_len = 0;
