@@ -30,9 +30,13 @@ constexpr unsigned char kControlZ = 26;
 // The buffer pool: enough for every file the door has open at once (the catalogue, a
 // database, its index, the two white-pages files), page-aligned so that a window of
 // kFirstWindow bytes is one page. Taken lowest first, so that files opened one after the
-// other reuse the same pages. Beyond the pool a buffer comes from the heap.
+// other reuse the same pages. Beyond the pool a buffer comes from the heap. The pool has a
+// section of its own: its page alignment then leaves the small variables of this file
+// beside those of the other files, on a page the run touches anyway, instead of moving them
+// onto a page of their own.
 constexpr int kPooledBuffers = 8;
-alignas(4096) unsigned char buffer_pool[kPooledBuffers][File::kBufferSize];
+[[gnu::section(".bss.keldrun_buffer_pool")]] alignas(
+    4096) unsigned char buffer_pool[kPooledBuffers][File::kBufferSize];
 bool buffer_taken[kPooledBuffers];
 
 unsigned char* take_buffer() {
