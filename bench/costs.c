@@ -7,11 +7,15 @@
        small_file       open, fstat, pread and close of SMALL_FILE (a host or state file)
        read_call        one pread of 4096 bytes from SMALL_FILE's page cache
        plain_call       one system call that does nothing (getppid)
-       state_replace    the door's replacement of a 98-byte state file in STATE_DIR: stat,
-                        O_TMPFILE open, pwrite, linkat under a temporary name, exchange with
-                        the old file (renameat2 RENAME_EXCHANGE), unlink of the old, close
+       state_replace    the door's replacement of a 98-byte state file in STATE_DIR, every
+                        step relative to the directory opened once (O_PATH): fstatat,
+                        O_TMPFILE open, pwrite, linkat of the descriptor (AT_EMPTY_PATH)
+                        under a temporary name, exchange with the old file (renameat2
+                        RENAME_EXCHANGE), unlink of the old, two closes
        state_unlink     the unlink of the old file alone, within state_replace
-       state_rename     the same replacement with a rename over the old file instead of the
+       state_by_paths   the same steps by full paths, the new file linked through
+                        /proc/self/fd (how the door did it before)
+       state_rename     the same by paths with a rename over the old file instead of the
                         exchange and unlink (ext4 then writes the new file's data back at once)
      Before each state try the state file is rewritten in place and left for 300 µs, as the
      benchmark driver does between door runs. */
@@ -57,7 +61,41 @@ static void rewrite_state_in_place(void) {
   usleep(300);
 }
 
-/* One replacement; returns its ns and puts the unlink's ns in *unlink_ns. */
+/* One replacement as the door makes it; returns its ns and puts the unlink's ns in
+   *unlink_ns. */
+static long long replace_state_at(long long* unlink_ns) {
+  long long start = now_ns();
+  int dir_fd = open(state_dir, O_PATH | O_DIRECTORY | O_CLOEXEC);
+  struct stat info;
+  if (dir_fd < 0) {
+    perror(state_dir);
+    exit(1);
+  }
+  fstatat(dir_fd, "COSTS", &info, 0);
+  int fd = openat(dir_fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    perror("O_TMPFILE");
+    exit(1);
+  }
+  if (pwrite(fd, state_bytes, sizeof state_bytes, 0) != (ssize_t)sizeof state_bytes) exit(1);
+  if (linkat(fd, "", dir_fd, ".COSTS.keldrun-new", AT_EMPTY_PATH) != 0) {
+    char self[64];
+    snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    if (linkat(AT_FDCWD, self, dir_fd, ".COSTS.keldrun-new", AT_SYMLINK_FOLLOW) != 0) {
+      perror("linkat");
+      exit(1);
+    }
+  }
+  renameat2(dir_fd, ".COSTS.keldrun-new", dir_fd, "COSTS", RENAME_EXCHANGE);
+  long long before_unlink = now_ns();
+  unlinkat(dir_fd, ".COSTS.keldrun-new", 0);
+  *unlink_ns = now_ns() - before_unlink;
+  close(fd);
+  close(dir_fd);
+  return now_ns() - start;
+}
+
+/* One replacement by paths; returns its ns and puts the unlink's ns in *unlink_ns. */
 static long long replace_state(int exchange, long long* unlink_ns) {
   long long start = now_ns();
   struct stat info;
@@ -145,11 +183,18 @@ int main(int argc, char** argv) {
   for (int r = 0; r < rounds; ++r) {
     state_bytes[0] = (unsigned char)r;
     rewrite_state_in_place();
-    v[r] = replace_state(1, &w[r]);
+    v[r] = replace_state_at(&w[r]);
   }
-  printf("state_replace\t%.2f\tstat, O_TMPFILE, pwrite, linkat, exchange, unlink, close\n",
+  printf("state_replace\t%.2f\tthe door's state file replacement, relative to its directory\n",
          median_us(v, rounds));
   printf("state_unlink\t%.2f\tthe unlink of the old state file alone\n", median_us(w, rounds));
+  for (int r = 0; r < rounds; ++r) {
+    state_bytes[0] = (unsigned char)r;
+    rewrite_state_in_place();
+    v[r] = replace_state(1, &w[r]);
+  }
+  printf("state_by_paths\t%.2f\tthe same by full paths, linked through /proc/self/fd\n",
+         median_us(v, rounds));
   for (int r = 0; r < rounds; ++r) {
     state_bytes[0] = (unsigned char)r;
     rewrite_state_in_place();

@@ -557,63 +557,78 @@ bool write_all(int fd, const unsigned char* bytes, size_t size, off_t offset) {
   return true;
 }
 
-// The name an unnamed new file is linked under just before it takes the place of `mapped`:
-// "." + the file's name + ".keldrun-new", in the same directory. One name per file, so that
-// what a run killed in the moment between the link and the exchange leaves behind is found
-// and removed by the next run that writes the same file.
-bool swap_name_of(const char* mapped, char* out, size_t size) {
-  const char* slash = std::strrchr(mapped, '/');
-  int dir_len = slash ? static_cast<int>(slash - mapped + 1) : 0;
-  const char* name = mapped + dir_len;
-  int written = std::snprintf(out, size, "%.*s.%s.keldrun-new", dir_len, mapped, name);
+// The name an unnamed new file is linked under, in the directory of the file it replaces,
+// just before it takes that file's place: "." + the file's name + ".keldrun-new". One name
+// per file, so that what a run killed in the moment between the link and the exchange leaves
+// behind is found and removed by the next run that writes the same file.
+bool swap_name_of(const char* name, char* out, size_t size) {
+  int written = std::snprintf(out, size, ".%s.keldrun-new", name);
   return written > 0 && static_cast<size_t>(written) < size;
 }
 
-// Puts the complete file `temporary` (a name in the directory of `mapped`) in the place of
-// `mapped` in one step. Where the file exists, the two names are exchanged and the old file,
+// Puts the complete file `temporary` in the place of `name`, both names in the directory
+// `dir_fd`, in one step. Where the file exists, the two names are exchanged and the old file,
 // now under the temporary name, is removed: a rename over an existing file makes ext4 write
 // the new file's data back at once (its replace-by-rename rule), which costs more than the
 // rest of a run; the exchange does not.
+bool put_in_place_at(int dir_fd, const char* temporary, const char* name, bool exists) {
+  if (exists && renameat2(dir_fd, temporary, dir_fd, name, RENAME_EXCHANGE) == 0) {
+    unlinkat(dir_fd, temporary, 0);
+    return true;
+  }
+  // No file to exchange with (or no exchange on this file system): a plain rename. When the
+  // temporary name itself was taken away meanwhile, this fails too.
+  return renameat(dir_fd, temporary, dir_fd, name) == 0;
+}
+
+// put_in_place_at for two paths (the named temporary file's way).
 bool put_in_place(const char* temporary, const char* mapped, bool exists) {
   if (exists && renameat2(AT_FDCWD, temporary, AT_FDCWD, mapped, RENAME_EXCHANGE) == 0) {
     unlink(temporary);
     return true;
   }
-  // No file to exchange with (or no exchange on this file system): a plain rename. When the
-  // temporary name itself was taken away meanwhile, this fails too.
   return rename(temporary, mapped) == 0;
 }
 
-// Writes the new file as an unnamed file of the directory (O_TMPFILE), which gets a name only
-// once it is complete: a run killed while writing leaves nothing behind. -1 where the file
-// system has no unnamed files, and the caller uses a named temporary file instead.
-int replace_through_unnamed_file(const char* mapped, bool exists, const void* data, size_t size) {
-  char directory[kMappedPathRoom];
-  const char* slash = std::strrchr(mapped, '/');
-  int dir_len = slash ? static_cast<int>(slash - mapped) : 0;
-  int written = std::snprintf(directory, sizeof directory, "%.*s", dir_len, mapped);
-  if (dir_len == 0) written = std::snprintf(directory, sizeof directory, "%s", slash ? "/" : ".");
-  if (written <= 0 || static_cast<size_t>(written) >= sizeof directory) return 0;
-  int fd = open(directory, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-  if (fd < 0) return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? -1 : 0;
-  char swap[kMappedPathRoom];
+// Gives the unnamed file `fd` the name `swap` in the directory `dir_fd`. By the descriptor
+// itself where the system allows it (Linux 6.10 on lets the file's own opener do so), else
+// through its /proc/self/fd link. 0 on success, else the errno of the last try; ENOSYS when
+// neither way exists here (no /proc).
+int link_unnamed_file(int fd, int dir_fd, const char* swap) {
+  if (linkat(fd, "", dir_fd, swap, AT_EMPTY_PATH) == 0) return 0;
+  if (errno == EEXIST) return EEXIST;
   char self[64];
   std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-  bool ok = swap_name_of(mapped, swap, sizeof swap) &&
+  if (linkat(AT_FDCWD, self, dir_fd, swap, AT_SYMLINK_FOLLOW) == 0) return 0;
+  return errno == ENOENT ? ENOSYS : errno;
+}
+
+// Writes the new file as an unnamed file of the directory (O_TMPFILE), which gets a name only
+// once it is complete: a run killed while writing leaves nothing behind. Every step works
+// relative to the directory, opened once, so that the directory's path is walked once.
+// -1 where the file system has no unnamed files (or no way to name one), and the caller uses
+// a named temporary file instead.
+int replace_through_unnamed_file(int dir_fd, const char* name, bool exists, const void* data,
+                                 size_t size) {
+  int fd = openat(dir_fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? -1 : 0;
+  char swap[kMappedPathRoom];
+  bool ok = swap_name_of(name, swap, sizeof swap) &&
             write_all(fd, static_cast<const unsigned char*>(data), size, 0);
   bool placed = false;
   // Two tries: a name left by a killed run (or taken by a run of the same session at the
   // same moment) is removed and the link made again.
   for (int attempt = 0; ok && !placed && attempt < 2; ++attempt) {
-    if (linkat(AT_FDCWD, self, AT_FDCWD, swap, AT_SYMLINK_FOLLOW) != 0) {
-      if (errno == EEXIST) {
-        unlink(swap);
-        continue;
-      }
-      close(fd);
-      return errno == ENOENT && attempt == 0 ? -1 : 0;  // no /proc: a named file instead
+    int error = link_unnamed_file(fd, dir_fd, swap);
+    if (error == EEXIST) {
+      unlinkat(dir_fd, swap, 0);
+      continue;
     }
-    placed = put_in_place(swap, mapped, exists);
+    if (error != 0) {
+      close(fd);
+      return error == ENOSYS && attempt == 0 ? -1 : 0;  // no /proc: a named file instead
+    }
+    placed = put_in_place_at(dir_fd, swap, name, exists);
   }
   if (close(fd) != 0) ok = false;
   return ok && placed ? 1 : 0;
@@ -622,8 +637,9 @@ int replace_through_unnamed_file(const char* mapped, bool exists, const void* da
 // A new file created exclusively in the same directory takes the place of `mapped` in one
 // step, so a reader sees the old bytes or the new ones and a failed write leaves the old
 // file as it was.
-bool replace_through_new_file(const char* mapped, bool exists, const void* data, size_t size) {
-  int unnamed = replace_through_unnamed_file(mapped, exists, data, size);
+bool replace_through_new_file(int dir_fd, const char* name, const char* mapped, bool exists,
+                              const void* data, size_t size) {
+  int unnamed = replace_through_unnamed_file(dir_fd, name, exists, data, size);
   if (unnamed >= 0) return unnamed == 1;
   char temporary[kMappedPathRoom];
   const char* slash = std::strrchr(mapped, '/');
@@ -639,19 +655,49 @@ bool replace_through_new_file(const char* mapped, bool exists, const void* data,
   return false;
 }
 
+// Opens the directory that holds `mapped` (O_PATH: for use as a directory only) and points
+// `name` at the file's name in `mapped`; -1, with errno set, when it cannot be opened.
+int open_parent_directory(const char* mapped, const char** name) {
+  char directory[kMappedPathRoom];
+  const char* slash = std::strrchr(mapped, '/');
+  int dir_len = slash ? static_cast<int>(slash - mapped) : 0;
+  int written = std::snprintf(directory, sizeof directory, "%.*s", dir_len, mapped);
+  if (dir_len == 0) written = std::snprintf(directory, sizeof directory, "%s", slash ? "/" : ".");
+  if (written <= 0 || static_cast<size_t>(written) >= sizeof directory) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  *name = slash ? slash + 1 : mapped;
+  int fd;
+  do {
+    fd = open(directory, O_PATH | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
 }  // namespace
 
 bool replace_file(const char* path, const void* data, size_t size) {
   char mapped[kMappedPathRoom];
   if (!map_path_as_written(path, mapped, sizeof mapped) || mapped[0] == '\0') return false;
+  // The directory is opened once, and the file looked at and replaced relative to it, so that
+  // the directory's path is walked once rather than at every step.
+  const char* name = mapped;
+  int dir_fd = open_parent_directory(mapped, &name);
   struct stat info;
-  bool exists = stat(mapped, &info) == 0;
+  bool exists = dir_fd >= 0 && fstatat(dir_fd, name, &info, 0) == 0;
   if (!exists && missing_as_written(errno)) {
+    // Not there as written (the file, or a directory on the way): perhaps in another case.
+    if (dir_fd >= 0) close(dir_fd);
     match_path_case(mapped, sizeof mapped);
-    exists = stat(mapped, &info) == 0;
+    dir_fd = open_parent_directory(mapped, &name);
+    exists = dir_fd >= 0 && fstatat(dir_fd, name, &info, 0) == 0;
   }
-  if (exists && !S_ISREG(info.st_mode)) return false;
-  return replace_through_new_file(mapped, exists, data, size);
+  if (dir_fd < 0) return false;
+  bool replaced = (!exists || S_ISREG(info.st_mode)) &&
+                  replace_through_new_file(dir_fd, name, mapped, exists, data, size);
+  close(dir_fd);
+  return replaced;
 }
 
 }  // namespace keldrun::platform

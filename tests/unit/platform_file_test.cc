@@ -216,6 +216,22 @@ TEST(ReplaceFile, NewFileTakesThePlaceOfTheOldOne) {
   EXPECT_EQ(entries, 3u);  // state, old, CASE: no temporary file is left
 }
 
+TEST(ReplaceFile, DirectoryNamedInAnotherCase) {
+  TempDir dir;
+  std::string existing = dir.write("Sub/STATE", "old");
+  ASSERT_TRUE(replace_file((dir.root + "/sub/state").c_str(), "new", 3));
+  std::ifstream in(existing);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "new");
+  // A file not there yet is made in the directory as it is named on disk.
+  ASSERT_TRUE(replace_file((dir.root + "/SUB/fresh").c_str(), "f", 1));
+  EXPECT_TRUE(std::filesystem::exists(dir.root + "/Sub/fresh"));
+  EXPECT_FALSE(std::filesystem::exists(dir.root + "/sub"));
+  EXPECT_FALSE(std::filesystem::exists(dir.root + "/SUB"));
+  size_t entries = 0;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.root + "/Sub")) ++entries;
+  EXPECT_EQ(entries, 2u);  // STATE and fresh: no temporary file is left
+}
+
 TEST(ReplaceFile, WritesWholeFileAndRefusesDirectories) {
   TempDir dir;
   std::string path = dir.write("state", "old");
