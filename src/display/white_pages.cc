@@ -42,6 +42,46 @@ int16_t no_white_pages_line() {
   return 0;
 }
 
+// Index entries read by the searches of a KeptWhitePagesFiles scope, by entry number: the
+// upper levels of every search probe the same few entries. Only the first probes of a search
+// are kept (deeper ones are seldom probed twice and would push the shared ones out).
+class ProbedEntries {
+ public:
+  static constexpr int kKeptProbes = 10;  // the entries of up to 1,023 upper levels
+
+  void clear() {
+    if (!used_) return;  // untouched slots cost no memory pages
+    for (Slot& slot : slots_) slot.number_plus_one = 0;
+    used_ = false;
+  }
+  const unsigned char* find(int32_t number) const {
+    const Slot& slot = slots_[slot_of(number)];
+    return slot.number_plus_one == static_cast<int64_t>(number) + 1 ? slot.entry : nullptr;
+  }
+  void keep(int32_t number, const unsigned char* entry) {
+    Slot& slot = slots_[slot_of(number)];
+    slot.number_plus_one = static_cast<int64_t>(number) + 1;
+    std::memcpy(slot.entry, entry, kWhitePagesEntrySize);
+    used_ = true;
+  }
+
+ private:
+  static constexpr size_t kSlots = 2048;
+  struct Slot {
+    int64_t number_plus_one;  // 0: empty
+    unsigned char entry[kWhitePagesEntrySize];
+  };
+  static size_t slot_of(int32_t number) {
+    return (static_cast<uint32_t>(number) * 2654435761u) % kSlots;
+  }
+  Slot slots_[kSlots] = {};
+  bool used_ = false;
+};
+
+// Zero-initialized, so that the table takes no room in the program file and no memory page
+// until a search keeps an entry.
+ProbedEntries probed_entries;
+
 // The files a KeptWhitePagesFiles scope keeps.
 struct KeptFiles {
   bool active = false;
@@ -61,22 +101,38 @@ KeptFiles& kept() {
   return files;
 }
 
-// Reads index entry `number`.
-bool read_index_entry(platform::File& index, int32_t number, unsigned char* entry) {
-  return platform::file_seek(index, number * kWhitePagesEntrySize) &&
-         platform::file_read(index, entry, kWhitePagesEntrySize) == kWhitePagesEntrySize;
+// Reads index entry `number`; `probed` (may be null) answers from what it holds and, with
+// `keep`, keeps what was read.
+bool read_index_entry(platform::File& index, int32_t number, unsigned char* entry,
+                      ProbedEntries* probed, bool keep) {
+  if (probed != nullptr) {
+    if (const unsigned char* known = probed->find(number)) {
+      std::memcpy(entry, known, kWhitePagesEntrySize);
+      return true;
+    }
+  }
+  if (!platform::file_seek(index, number * kWhitePagesEntrySize) ||
+      platform::file_read(index, entry, kWhitePagesEntrySize) != kWhitePagesEntrySize) {
+    return false;
+  }
+  if (probed != nullptr && keep) probed->keep(number, entry);
+  return true;
 }
 
-int32_t search_open_index(platform::File& index, const char* key) {
+int32_t search_open_index(platform::File& index, const char* key, ProbedEntries* probed) {
   int32_t count = platform::file_length(index) / kWhitePagesEntrySize;
   int32_t low = 0;
   int32_t high = count;
   int32_t probe = count / 2;
   bool tried_low = false;
+  int probes = 0;
   bool tried_high = false;
   for (;;) {
     unsigned char entry[kWhitePagesEntrySize];
-    if (!read_index_entry(index, probe, entry)) return -1;
+    if (!read_index_entry(index, probe, entry, probed, probes < ProbedEntries::kKeptProbes)) {
+      return -1;
+    }
+    ++probes;
     char entry_key[kEntryKeyWidth + 1] = {};
     std::memcpy(entry_key, entry, kEntryKeyWidth);
     int order = std::strcmp(key, entry_key);
@@ -108,6 +164,7 @@ bool open_kept(platform::File& file, const char* directory, const char* name,
   KeptFiles& files = kept();
   if (std::strcmp(files.directory, directory) != 0) {
     files.forget();
+    probed_entries.clear();
     copy_cut(files.directory, sizeof files.directory, directory);
   }
   if (platform::file_is_open(file)) return true;
@@ -118,10 +175,10 @@ bool open_kept(platform::File& file, const char* directory, const char* name,
 
 int32_t find_kept_white_pages_entry(const char* directory, const char* key) {
   KeptFiles& files = kept();
-  if (!open_kept(files.index, directory, "\\VOXA_WP.NDX", platform::FileReads::kSearches)) {
+  if (!open_kept(files.index, directory, "\\VOXA_WP.NDX", platform::FileReads::kScattered)) {
     return -1;
   }
-  return search_open_index(files.index, key);
+  return search_open_index(files.index, key, &probed_entries);
 }
 
 int read_record_at(platform::File& records, unsigned char record[kWhitePagesRecordSize],
@@ -137,8 +194,7 @@ int read_kept_white_pages_record(unsigned char record[kWhitePagesRecordSize], co
                                  int32_t record_number) {
   KeptFiles& files = kept();
   if (record_number < 0) return 0;
-  if (!open_kept(files.records, directory, "\\VOXA_WP.DAT",
-                 platform::FileReads::kScatteredRecords)) {
+  if (!open_kept(files.records, directory, "\\VOXA_WP.DAT", platform::FileReads::kScattered)) {
     return 0;
   }
   return read_record_at(files.records, record, record_number);
@@ -188,8 +244,11 @@ int32_t find_white_pages_entry(const char* directory, const char* key) {
   char path[kPathRoom];
   if (!join_to_room(path, sizeof path, directory, "\\VOXA_WP.NDX")) return -1;
   platform::File index;
-  if (!platform::file_open_read(index, path, platform::FileMode::kBinary)) return -1;
-  int32_t result = search_open_index(index, key);
+  if (!platform::file_open_read(index, path, platform::FileMode::kBinary,
+                                platform::FileReads::kScattered)) {
+    return -1;
+  }
+  int32_t result = search_open_index(index, key, nullptr);
   platform::file_close(index);
   return result;
 }
@@ -202,7 +261,7 @@ int read_white_pages_record(unsigned char record[kWhitePagesRecordSize], const c
   if (static_cast<int64_t>(record_number) * kWhitePagesRecordSize > INT32_MAX) return 0;
   platform::File records;
   if (!platform::file_open_read(records, path, platform::FileMode::kBinary,
-                                platform::FileReads::kScatteredRecords)) {
+                                platform::FileReads::kScattered)) {
     return 0;
   }
   int whole = read_record_at(records, record, record_number);
@@ -213,6 +272,7 @@ int read_white_pages_record(unsigned char record[kWhitePagesRecordSize], const c
 KeptWhitePagesFiles::KeptWhitePagesFiles() {
   KeptFiles& files = kept();
   files.forget();
+  probed_entries.clear();
   files.active = true;
 }
 

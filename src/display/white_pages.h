@@ -13,9 +13,9 @@ constexpr int kWhitePagesRecordSize = 194;
 int16_t print_white_pages_line(const char* call_sign);
 
 // While one lives, print_white_pages_line keeps the host's two files open from one call to
-// the next, so that a look-up that shows many records in full opens each file once, and the
-// index, read again and again, comes to be mapped whole (see platform::File) rather than
-// read in windows. Every search still probes the same entries in the same order, so it
+// the next and remembers the index entries its searches have read, so that a look-up that
+// shows many records in full opens each file once and reads the upper levels of the index's
+// binary search once. Every search still probes the same entries in the same order, so it
 // finds what a search on freshly opened files finds. For a look-up of one run only: the
 // files are taken as they were when first opened.
 class KeptWhitePagesFiles {

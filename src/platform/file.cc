@@ -94,7 +94,7 @@ bool install_bus_error_handler() {
 // windows is served more cheaply by read calls (a mapping costs its own calls, and a page
 // fault and page table for each part touched); one that keeps coming back, by the mapping.
 constexpr int32_t kWindowReadsBeforeMapping = 8;
-constexpr int32_t kNeverMapped = -1;  // window_reads of a file opened for scattered records
+constexpr int32_t kNeverMapped = -1;  // window_reads of a file opened for scattered reads
 
 // Maps the whole of the open file read-only in place of its buffer, from now on its one
 // window; false (nothing changed) when it cannot be mapped.

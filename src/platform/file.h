@@ -64,9 +64,11 @@ struct File {
 //
 // `reads` tells how a file too large for the buffer will be read: kSearches (searches and
 // scans, which may come back to the same parts) lets it be mapped once it has needed a few
-// reads; kScatteredRecords (small records far apart, each read once) keeps it to read calls,
-// since each record would cost a mapped file a page fault and a page table of its own.
-enum class FileReads { kSearches, kScatteredRecords };
+// reads; kScattered (small reads far apart, such as one record or a binary search's probes
+// per look-up) keeps it to read calls: each such read would fault a page and its neighbours
+// into a mapping, with a page table of their own, and the mapped pages would count in the
+// run's resident memory.
+enum class FileReads { kSearches, kScattered };
 bool file_open_read(File& file, const char* path, FileMode mode,
                     FileReads reads = FileReads::kSearches);
 bool file_is_open(const File& file);

@@ -118,8 +118,7 @@ TEST(LargeFile, ScatteredReadsGiveTheFileBytesReadOrMapped) {
   EXPECT_EQ(file_read(searched, past_end, sizeof past_end), 0);
 
   File records;
-  ASSERT_TRUE(
-      file_open_read(records, path.c_str(), FileMode::kBinary, FileReads::kScatteredRecords));
+  ASSERT_TRUE(file_open_read(records, path.c_str(), FileMode::kBinary, FileReads::kScattered));
   expect_lines_at(records, text, offsets);
   EXPECT_FALSE(records.mapped);
 }
