@@ -119,6 +119,10 @@ bool read_index_entry(platform::File& index, int32_t number, unsigned char* entr
   return true;
 }
 
+// The stretch of index entries read in one call once a search has narrowed down to it: half
+// the file buffer, the last nine or so probes of a search.
+constexpr int64_t kReadAheadBytes = platform::File::kBufferSize / 2;
+
 int32_t search_open_index(platform::File& index, const char* key, ProbedEntries* probed) {
   int32_t count = platform::file_length(index) / kWhitePagesEntrySize;
   int32_t low = 0;
@@ -127,7 +131,15 @@ int32_t search_open_index(platform::File& index, const char* key, ProbedEntries*
   bool tried_low = false;
   int probes = 0;
   bool tried_high = false;
+  bool read_ahead = false;
   for (;;) {
+    // Once the entries left to probe fit one window, they are read in one call.
+    if (!read_ahead &&
+        static_cast<int64_t>(high - low + 1) * kWhitePagesEntrySize <= kReadAheadBytes) {
+      platform::file_read_ahead(index, low * kWhitePagesEntrySize,
+                                (high - low + 1) * kWhitePagesEntrySize);
+      read_ahead = true;
+    }
     unsigned char entry[kWhitePagesEntrySize];
     if (!read_index_entry(index, probe, entry, probed, probes < ProbedEntries::kKeptProbes)) {
       return -1;

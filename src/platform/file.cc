@@ -500,6 +500,39 @@ char* file_gets(File& file, char* destination, int size) {
   return stored > 0 ? destination : nullptr;
 }
 
+void file_read_ahead(File& file, int32_t offset, int32_t length) {
+  constexpr int32_t kHalf = File::kBufferSize / 2;
+  if (file.fd < 0 || file.mapped || file.length <= File::kBufferSize || offset < 0 || length <= 0 ||
+      length > kHalf || offset >= file.length) {
+    return;
+  }
+  const int32_t last = offset + length - 1;
+  for (int pass = 0; pass < 2; ++pass) {
+    const int32_t start = pass == 0 ? file.buffer_start : file.spare_start;
+    const int32_t len = pass == 0 ? file.buffer_len : file.spare_len;
+    if (window_holds(start, len, offset) &&
+        window_holds(start, len, std::min(last, file.length - 1))) {
+      return;
+    }
+  }
+  if (file.window_reads != kNeverMapped) ++file.window_reads;
+  // The window in use becomes the spare, and the stretch goes where the spare was.
+  std::swap(file.buffer_start, file.spare_start);
+  std::swap(file.buffer_len, file.spare_len);
+  file.window_at = kHalf - file.window_at;
+  ssize_t got;
+  do {
+    got = pread(file.fd, file.buffer + file.window_at, static_cast<size_t>(length), offset);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) {
+    file.buffer_len = 0;  // the reads that follow fetch what they need themselves
+    return;
+  }
+  file.buffer_start = offset;
+  file.buffer_len = static_cast<int32_t>(got);
+  file.window = length;
+}
+
 bool file_seek(File& file, int32_t offset) {
   if (file.fd < 0 || offset < 0) return false;
   file.pos = offset;

@@ -86,6 +86,12 @@ long file_read_line(File& file, void* destination, size_t count);
 // Returns nullptr when nothing could be read.
 char* file_gets(File& file, char* destination, int size);
 
+// Reads the raw bytes [offset, offset + length) of a file read in windows into one window
+// at once, when they fit half the buffer and no window holds them yet, so that the reads of
+// that stretch which follow need no read call of their own (a binary search's last probes).
+// Changes neither the position nor what any read delivers.
+void file_read_ahead(File& file, int32_t offset, int32_t length);
+
 // Moves the read position to a raw offset (0 to the file length; further is allowed and
 // reads nothing). False for a negative offset.
 bool file_seek(File& file, int32_t offset);

@@ -123,6 +123,21 @@ TEST(LargeFile, ScatteredReadsGiveTheFileBytesReadOrMapped) {
   EXPECT_FALSE(records.mapped);
 }
 
+TEST(LargeFile, ReadAheadChangesNeitherPositionNorBytes) {
+  TempDir dir;
+  const std::string text = numbered_lines(20000);
+  std::string path = dir.write("big.dat", text);
+  File file;
+  ASSERT_TRUE(file_open_read(file, path.c_str(), FileMode::kBinary, FileReads::kScattered));
+  ASSERT_TRUE(file_seek(file, 640));
+  file_read_ahead(file, 320000, 8000);
+  file_read_ahead(file, 320000, 100000);  // more than a window: nothing happens
+  file_read_ahead(file, 639990, 8000);    // runs past the end of the file
+  file_read_ahead(file, -5, 100);         // before the start: nothing happens
+  EXPECT_EQ(file_tell(file), 640);
+  expect_lines_at(file, text, {320000, 327968, 319968, 0, 639968, 320032});
+}
+
 TEST(LargeFile, TextReadsOfAMappedFileDropCarriageReturns) {
   TempDir dir;
   const std::string text = numbered_lines(3000);
