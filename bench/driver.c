@@ -7,7 +7,8 @@
      standard output goes to /dev/null. Door and floor runs alternate, so that both see the
      same machine. One untimed door run first writes its output to CHECK_OUT.
      Prints one line: door median, floor median (microseconds), door p10 and p90, floor p10
-     and p90, the door's exit status, the largest ru_maxrss of the door and of the floor (KiB).
+     and p90, the door's exit status, the largest ru_maxrss of the door and of the floor (KiB),
+     and the median page faults (ru_minflt) of a door run and of a floor run.
 
    driver hwm STATE_FILE STATE_BYTES -- PROGRAM ARGV0 [ARGS...]
      Runs the program once under ptrace (stopping only at its exec and its exit, so it runs
@@ -68,6 +69,8 @@ static long long now_ns(void) {
 
 /* Runs `program` with `argv`, standard output to `out_path`; returns the wall time in ns and
    fills the exit status and ru_maxrss. */
+static long run_minflt; /* page faults (minor) of the last run_once */
+
 static long long run_once(const char* program, char** argv, const char* out_path, int* status,
                           long* maxrss) {
   posix_spawn_file_actions_t actions;
@@ -88,6 +91,7 @@ static long long run_once(const char* program, char** argv, const char* out_path
   posix_spawn_file_actions_destroy(&actions);
   *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   *maxrss = usage.ru_maxrss;
+  run_minflt = usage.ru_minflt;
   return took;
 }
 
@@ -135,16 +139,22 @@ static int time_command(int argc, char** argv) {
   }
   long long* door_ns = calloc((size_t)runs, sizeof *door_ns);
   long long* floor_ns = calloc((size_t)runs, sizeof *floor_ns);
-  if (door_ns == NULL || floor_ns == NULL) die("calloc");
+  long long* door_faults = calloc((size_t)runs, sizeof *door_faults);
+  long long* floor_faults = calloc((size_t)runs, sizeof *floor_faults);
+  if (door_ns == NULL || floor_ns == NULL || door_faults == NULL || floor_faults == NULL) {
+    die("calloc");
+  }
   for (int i = 0; i < runs; ++i) {
     store_state(state_file);
     door_ns[i] = run_once(program, door_argv, "/dev/null", &status, &rss);
+    door_faults[i] = run_minflt;
     if (status != door_status) {
       fprintf(stderr, "door exit status changed from %d to %d\n", door_status, status);
       return 3;
     }
     if (rss > door_rss) door_rss = rss;
     floor_ns[i] = run_once(floor_program, floor_argv, "/dev/null", &floor_status, &rss);
+    floor_faults[i] = run_minflt;
     if (rss > floor_rss) floor_rss = rss;
   }
   double door_p50 = percentile_us(door_ns, runs, 50);
@@ -153,8 +163,11 @@ static int time_command(int argc, char** argv) {
   double floor_p50 = percentile_us(floor_ns, runs, 50);
   double floor_p10 = percentile_us(floor_ns, runs, 10);
   double floor_p90 = percentile_us(floor_ns, runs, 90);
-  printf("%.1f %.1f %.1f %.1f %.1f %.1f %d %ld %ld\n", door_p50, floor_p50, door_p10, door_p90,
-         floor_p10, floor_p90, door_status, door_rss, floor_rss);
+  qsort(door_faults, (size_t)runs, sizeof *door_faults, compare_ll);
+  qsort(floor_faults, (size_t)runs, sizeof *floor_faults, compare_ll);
+  printf("%.1f %.1f %.1f %.1f %.1f %.1f %d %ld %ld %lld %lld\n", door_p50, floor_p50, door_p10,
+         door_p90, floor_p10, floor_p90, door_status, door_rss, floor_rss, door_faults[runs / 2],
+         floor_faults[runs / 2]);
   return 0;
 }
 

@@ -117,6 +117,10 @@ bool read_index_entry(platform::File& index, int32_t number, unsigned char* entr
   return true;
 }
 
+// The stretch of index entries read in one call once a search has narrowed down to it: half
+// the file buffer, the last nine or so probes of a search.
+constexpr int64_t kReadAheadBytes = platform::File::kBufferSize / 2;
+
 int32_t search_open_index(platform::File& index, const char* key, ProbedEntries* probed) {
   int32_t count = platform::file_length(index) / kWhitePagesEntrySize;
   int32_t low = 0;
@@ -125,7 +129,15 @@ int32_t search_open_index(platform::File& index, const char* key, ProbedEntries*
   bool tried_low = false;
   int probes = 0;
   bool tried_high = false;
+  bool read_ahead = false;
   for (;;) {
+    // Once the entries left to probe fit one window, they are read in one call.
+    if (!read_ahead &&
+        static_cast<int64_t>(high - low + 1) * kWhitePagesEntrySize <= kReadAheadBytes) {
+      platform::file_read_ahead(index, low * kWhitePagesEntrySize,
+                                (high - low + 1) * kWhitePagesEntrySize);
+      read_ahead = true;
+    }
     unsigned char entry[kWhitePagesEntrySize];
     if (!read_index_entry(index, probe, entry, probed, probes < ProbedEntries::kKeptProbes)) {
       return -1;
@@ -157,7 +169,8 @@ int32_t search_open_index(platform::File& index, const char* key, ProbedEntries*
 }
 
 // Opens `file` (the directory's file `name`) unless the kept scope has it open already.
-bool open_kept(platform::File& file, const char* directory, const char* name) {
+bool open_kept(platform::File& file, const char* directory, const char* name,
+               platform::FileReads reads) {
   KeptFiles& files = kept();
   if (std::strcmp(files.directory, directory) != 0) {
     files.forget();
@@ -167,12 +180,14 @@ bool open_kept(platform::File& file, const char* directory, const char* name) {
   if (platform::file_is_open(file)) return true;
   char path[kPathRoom];
   return join_to_room(path, sizeof path, directory, name) &&
-         platform::file_open_read(file, path, platform::FileMode::kBinary);
+         platform::file_open_read(file, path, platform::FileMode::kBinary, reads);
 }
 
 int32_t find_kept_white_pages_entry(const char* directory, const char* key) {
   KeptFiles& files = kept();
-  if (!open_kept(files.index, directory, "\\VOXA_WP.NDX")) return -1;
+  if (!open_kept(files.index, directory, "\\VOXA_WP.NDX", platform::FileReads::kScattered)) {
+    return -1;
+  }
   return search_open_index(files.index, key, &probed_entries);
 }
 
@@ -189,7 +204,9 @@ int read_kept_white_pages_record(unsigned char record[kWhitePagesRecordSize], co
                                  int32_t record_number) {
   KeptFiles& files = kept();
   if (record_number < 0) return 0;
-  if (!open_kept(files.records, directory, "\\VOXA_WP.DAT")) return 0;
+  if (!open_kept(files.records, directory, "\\VOXA_WP.DAT", platform::FileReads::kScattered)) {
+    return 0;
+  }
   return read_record_at(files.records, record, record_number);
 }
 
@@ -237,7 +254,10 @@ int32_t find_white_pages_entry(const char* directory, const char* key) {
   char path[kPathRoom];
   if (!join_to_room(path, sizeof path, directory, "\\VOXA_WP.NDX")) return -1;
   platform::File index;
-  if (!platform::file_open_read(index, path, platform::FileMode::kBinary)) return -1;
+  if (!platform::file_open_read(index, path, platform::FileMode::kBinary,
+                                platform::FileReads::kScattered)) {
+    return -1;
+  }
   int32_t result = search_open_index(index, key, nullptr);
   platform::file_close(index);
   return result;
@@ -250,7 +270,10 @@ int read_white_pages_record(unsigned char record[kWhitePagesRecordSize], const c
   if (!join_to_room(path, sizeof path, directory, "\\VOXA_WP.DAT")) return 0;
   if (static_cast<int64_t>(record_number) * kWhitePagesRecordSize > INT32_MAX) return 0;
   platform::File records;
-  if (!platform::file_open_read(records, path, platform::FileMode::kBinary)) return 0;
+  if (!platform::file_open_read(records, path, platform::FileMode::kBinary,
+                                platform::FileReads::kScattered)) {
+    return 0;
+  }
   int whole = read_record_at(records, record, record_number);
   platform::file_close(records);
   return whole;

@@ -4,6 +4,9 @@
 #include "platform/file.h"
 
 #include <fcntl.h>
+#include <setjmp.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,9 +30,13 @@ constexpr unsigned char kControlZ = 26;
 // The buffer pool: enough for every file the door has open at once (the catalogue, a
 // database, its index, the two white-pages files), page-aligned so that a window of
 // kFirstWindow bytes is one page. Taken lowest first, so that files opened one after the
-// other reuse the same pages. Beyond the pool a buffer comes from the heap.
+// other reuse the same pages. Beyond the pool a buffer comes from the heap. The pool has a
+// section of its own: its page alignment then leaves the small variables of this file
+// beside those of the other files, on a page the run touches anyway, instead of moving them
+// onto a page of their own.
 constexpr int kPooledBuffers = 8;
-alignas(4096) unsigned char buffer_pool[kPooledBuffers][File::kBufferSize];
+[[gnu::section(".bss.keldrun_buffer_pool")]] alignas(
+    4096) unsigned char buffer_pool[kPooledBuffers][File::kBufferSize];
 bool buffer_taken[kPooledBuffers];
 
 unsigned char* take_buffer() {
@@ -52,6 +59,59 @@ void give_back_buffer(unsigned char* buffer) {
   delete[] buffer;
 }
 
+// Reads from a mapped file run under a guard: a page of the file that is gone (the file
+// shrank after it was mapped) raises SIGBUS, whose handler returns to the guarded read, which
+// then ends there as a read call ends at the end of a shrunk file: with the bytes delivered
+// before it, the file read to its end. Outside a guarded read the signal keeps its usual
+// effect.
+sigjmp_buf* active_read_guard = nullptr;
+bool bus_error_handler_installed = false;
+// The bytes a guarded read has delivered so far (volatile: read again after the return from
+// the handler).
+volatile size_t guarded_delivered = 0;
+
+void on_bus_error(int signal_number) {
+  if (active_read_guard != nullptr) siglongjmp(*active_read_guard, 1);
+  signal(signal_number, SIG_DFL);
+  raise(signal_number);
+}
+
+// Installs the SIGBUS handler once; false when it cannot be installed (the file is then read
+// rather than mapped).
+bool install_bus_error_handler() {
+  if (bus_error_handler_installed) return true;
+  struct sigaction action = {};
+  action.sa_handler = on_bus_error;
+  // Not blocked while handled: the guard's return leaves the handler without restoring the
+  // signal mask, and a later fault must find the signal deliverable.
+  action.sa_flags = SA_NODEFER;
+  sigemptyset(&action.sa_mask);
+  bus_error_handler_installed = sigaction(SIGBUS, &action, nullptr) == 0;
+  return bus_error_handler_installed;
+}
+
+// Window reads of a large file before it is mapped instead: a look-up that reads a few
+// windows is served more cheaply by read calls (a mapping costs its own calls, and a page
+// fault and page table for each part touched); one that keeps coming back, by the mapping.
+constexpr int32_t kWindowReadsBeforeMapping = 8;
+constexpr int32_t kNeverMapped = -1;  // window_reads of a file opened for scattered reads
+
+// Maps the whole of the open file read-only in place of its buffer, from now on its one
+// window; false (nothing changed) when it cannot be mapped.
+bool switch_to_mapping(File& file) {
+  if (!install_bus_error_handler()) return false;
+  void* at = mmap(nullptr, static_cast<size_t>(file.length), PROT_READ, MAP_PRIVATE, file.fd, 0);
+  if (at == MAP_FAILED) return false;
+  give_back_buffer(file.buffer);
+  file.buffer = static_cast<unsigned char*>(at);
+  file.mapped = true;
+  file.buffer_start = 0;
+  file.buffer_len = file.length;
+  file.window_at = 0;
+  file.spare_len = 0;
+  return true;
+}
+
 bool window_holds(int32_t start, int32_t len, int32_t pos) {
   return pos >= start && pos < start + len;
 }
@@ -60,6 +120,7 @@ bool window_holds(int32_t start, int32_t len, int32_t pos) {
 // error.
 bool fill_buffer_at_pos(File& file) {
   if (window_holds(file.buffer_start, file.buffer_len, file.pos)) return true;
+  if (file.mapped) return false;  // the whole file is the window: past its end
   // A file read whole when it was opened has nothing past its end to read.
   if (file.buffer_start == 0 && file.buffer_len == file.length && file.pos >= file.length &&
       file.length < File::kBufferSize) {
@@ -69,6 +130,10 @@ bool fill_buffer_at_pos(File& file) {
   int32_t ask = File::kBufferSize;
   int32_t from = file.pos;
   if (file.length > File::kBufferSize) {
+    if (file.window_reads != kNeverMapped && ++file.window_reads > kWindowReadsBeforeMapping &&
+        switch_to_mapping(file)) {
+      return file.pos < file.length;
+    }
     bool straight_on = file.buffer_len > 0 && file.pos == file.buffer_start + file.buffer_len;
     // The window in use becomes the spare; the new one goes where the spare was.
     std::swap(file.buffer_start, file.spare_start);
@@ -304,7 +369,7 @@ void release_held_directory() {
   held_tag = 0;
 }
 
-bool file_open_read(File& file, const char* path, FileMode mode) {
+bool file_open_read(File& file, const char* path, FileMode mode, FileReads reads) {
   file_close(file);
   constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
   char mapped[kMappedPathRoom];
@@ -337,7 +402,9 @@ bool file_open_read(File& file, const char* path, FileMode mode) {
   file.spare_start = 0;
   file.spare_len = 0;
   file.window = 0;
+  file.window_reads = reads == FileReads::kSearches ? 0 : kNeverMapped;
   file.read_error = false;
+  file.mapped = false;
   return true;
 }
 
@@ -347,9 +414,8 @@ bool file_is_open(const File& file) {
 
 namespace {
 
-// file_read, and with `to_newline` file_read_line.
-long read_into(File& file, void* destination, size_t count, bool to_newline) {
-  if (file.fd < 0) return -1;
+// file_read, and with `to_newline` file_read_line, without the guard of a mapped file.
+long read_unguarded(File& file, void* destination, size_t count, bool to_newline) {
   auto* out = static_cast<unsigned char*>(destination);
   size_t delivered = 0;
   while (delivered < count) {
@@ -363,9 +429,57 @@ long read_into(File& file, void* destination, size_t count, bool to_newline) {
                                file.mode == FileMode::kText, to_newline);
     file.pos += static_cast<int32_t>(run.used);
     delivered += run.delivered;
+    guarded_delivered = delivered;
     if (run.stopped) break;
   }
   return static_cast<long>(delivered);
+}
+
+// Ends a guarded read that met a lost page: the rest of the file reads as its end.
+size_t end_at_lost_page(File& file) {
+  active_read_guard = nullptr;
+  file.pos = file.length;
+  return guarded_delivered;
+}
+
+long read_into(File& file, void* destination, size_t count, bool to_newline) {
+  if (file.fd < 0) return -1;
+  if (!file.mapped) return read_unguarded(file, destination, count, to_newline);
+  sigjmp_buf guard;
+  if (sigsetjmp(guard, 0) != 0) return static_cast<long>(end_at_lost_page(file));
+  guarded_delivered = 0;
+  active_read_guard = &guard;
+  long delivered = read_unguarded(file, destination, count, to_newline);
+  active_read_guard = nullptr;
+  return delivered;
+}
+
+// file_gets without the guard of a mapped file.
+size_t gets_unguarded(File& file, unsigned char* out, size_t room) {
+  size_t stored = 0;
+  bool stopped = false;
+  while (!stopped && stored < room && file.fd >= 0 && fill_buffer_at_pos(file)) {
+    size_t available = 0;
+    const unsigned char* from = window_bytes_at_pos(file, available);
+    CopiedRun run = copy_bytes(from, available, out + stored, room - stored,
+                               file.mode == FileMode::kText, true);
+    file.pos += static_cast<int32_t>(run.used);
+    stored += run.delivered;
+    guarded_delivered = stored;
+    stopped = run.stopped;
+  }
+  return stored;
+}
+
+// gets_unguarded under the guard of a mapped file.
+size_t gets_guarded(File& file, unsigned char* out, size_t room) {
+  sigjmp_buf guard;
+  if (sigsetjmp(guard, 0) != 0) return end_at_lost_page(file);
+  guarded_delivered = 0;
+  active_read_guard = &guard;
+  size_t stored = gets_unguarded(file, out, room);
+  active_read_guard = nullptr;
+  return stored;
 }
 
 }  // namespace
@@ -383,19 +497,42 @@ char* file_gets(File& file, char* destination, int size) {
   // The same bytes as reading one byte at a time with file_read up to a line feed.
   auto* out = reinterpret_cast<unsigned char*>(destination);
   size_t room = static_cast<size_t>(size - 1);
-  size_t stored = 0;
-  bool stopped = false;
-  while (!stopped && stored < room && file.fd >= 0 && fill_buffer_at_pos(file)) {
-    size_t available = 0;
-    const unsigned char* from = window_bytes_at_pos(file, available);
-    CopiedRun run = copy_bytes(from, available, out + stored, room - stored,
-                               file.mode == FileMode::kText, true);
-    file.pos += static_cast<int32_t>(run.used);
-    stored += run.delivered;
-    stopped = run.stopped;
-  }
+  size_t stored = file.mapped ? gets_guarded(file, out, room) : gets_unguarded(file, out, room);
   destination[stored] = '\0';
   return stored > 0 ? destination : nullptr;
+}
+
+void file_read_ahead(File& file, int32_t offset, int32_t length) {
+  constexpr int32_t kHalf = File::kBufferSize / 2;
+  if (file.fd < 0 || file.mapped || file.length <= File::kBufferSize || offset < 0 || length <= 0 ||
+      length > kHalf || offset >= file.length) {
+    return;
+  }
+  const int32_t last = offset + length - 1;
+  for (int pass = 0; pass < 2; ++pass) {
+    const int32_t start = pass == 0 ? file.buffer_start : file.spare_start;
+    const int32_t len = pass == 0 ? file.buffer_len : file.spare_len;
+    if (window_holds(start, len, offset) &&
+        window_holds(start, len, std::min(last, file.length - 1))) {
+      return;
+    }
+  }
+  if (file.window_reads != kNeverMapped) ++file.window_reads;
+  // The window in use becomes the spare, and the stretch goes where the spare was.
+  std::swap(file.buffer_start, file.spare_start);
+  std::swap(file.buffer_len, file.spare_len);
+  file.window_at = kHalf - file.window_at;
+  ssize_t got;
+  do {
+    got = pread(file.fd, file.buffer + file.window_at, static_cast<size_t>(length), offset);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) {
+    file.buffer_len = 0;  // the reads that follow fetch what they need themselves
+    return;
+  }
+  file.buffer_start = offset;
+  file.buffer_len = static_cast<int32_t>(got);
+  file.window = length;
 }
 
 bool file_seek(File& file, int32_t offset) {
@@ -414,8 +551,13 @@ int32_t file_length(const File& file) {
 
 void file_close(File& file) {
   if (file.fd >= 0) close(file.fd);
-  if (file.buffer != nullptr) give_back_buffer(file.buffer);
+  if (file.mapped) {
+    munmap(file.buffer, static_cast<size_t>(file.length));
+  } else if (file.buffer != nullptr) {
+    give_back_buffer(file.buffer);
+  }
   file.fd = -1;
+  file.mapped = false;
   file.buffer = nullptr;
   file.buffer_len = 0;
   file.spare_len = 0;
@@ -450,63 +592,78 @@ bool write_all(int fd, const unsigned char* bytes, size_t size, off_t offset) {
   return true;
 }
 
-// The name an unnamed new file is linked under just before it takes the place of `mapped`:
-// "." + the file's name + ".keldrun-new", in the same directory. One name per file, so that
-// what a run killed in the moment between the link and the exchange leaves behind is found
-// and removed by the next run that writes the same file.
-bool swap_name_of(const char* mapped, char* out, size_t size) {
-  const char* slash = std::strrchr(mapped, '/');
-  int dir_len = slash ? static_cast<int>(slash - mapped + 1) : 0;
-  const char* name = mapped + dir_len;
-  int written = std::snprintf(out, size, "%.*s.%s.keldrun-new", dir_len, mapped, name);
+// The name an unnamed new file is linked under, in the directory of the file it replaces,
+// just before it takes that file's place: "." + the file's name + ".keldrun-new". One name
+// per file, so that what a run killed in the moment between the link and the exchange leaves
+// behind is found and removed by the next run that writes the same file.
+bool swap_name_of(const char* name, char* out, size_t size) {
+  int written = std::snprintf(out, size, ".%s.keldrun-new", name);
   return written > 0 && static_cast<size_t>(written) < size;
 }
 
-// Puts the complete file `temporary` (a name in the directory of `mapped`) in the place of
-// `mapped` in one step. Where the file exists, the two names are exchanged and the old file,
+// Puts the complete file `temporary` in the place of `name`, both names in the directory
+// `dir_fd`, in one step. Where the file exists, the two names are exchanged and the old file,
 // now under the temporary name, is removed: a rename over an existing file makes ext4 write
 // the new file's data back at once (its replace-by-rename rule), which costs more than the
 // rest of a run; the exchange does not.
+bool put_in_place_at(int dir_fd, const char* temporary, const char* name, bool exists) {
+  if (exists && renameat2(dir_fd, temporary, dir_fd, name, RENAME_EXCHANGE) == 0) {
+    unlinkat(dir_fd, temporary, 0);
+    return true;
+  }
+  // No file to exchange with (or no exchange on this file system): a plain rename. When the
+  // temporary name itself was taken away meanwhile, this fails too.
+  return renameat(dir_fd, temporary, dir_fd, name) == 0;
+}
+
+// put_in_place_at for two paths (the named temporary file's way).
 bool put_in_place(const char* temporary, const char* mapped, bool exists) {
   if (exists && renameat2(AT_FDCWD, temporary, AT_FDCWD, mapped, RENAME_EXCHANGE) == 0) {
     unlink(temporary);
     return true;
   }
-  // No file to exchange with (or no exchange on this file system): a plain rename. When the
-  // temporary name itself was taken away meanwhile, this fails too.
   return rename(temporary, mapped) == 0;
 }
 
-// Writes the new file as an unnamed file of the directory (O_TMPFILE), which gets a name only
-// once it is complete: a run killed while writing leaves nothing behind. -1 where the file
-// system has no unnamed files, and the caller uses a named temporary file instead.
-int replace_through_unnamed_file(const char* mapped, bool exists, const void* data, size_t size) {
-  char directory[kMappedPathRoom];
-  const char* slash = std::strrchr(mapped, '/');
-  int dir_len = slash ? static_cast<int>(slash - mapped) : 0;
-  int written = std::snprintf(directory, sizeof directory, "%.*s", dir_len, mapped);
-  if (dir_len == 0) written = std::snprintf(directory, sizeof directory, "%s", slash ? "/" : ".");
-  if (written <= 0 || static_cast<size_t>(written) >= sizeof directory) return 0;
-  int fd = open(directory, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-  if (fd < 0) return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? -1 : 0;
-  char swap[kMappedPathRoom];
+// Gives the unnamed file `fd` the name `swap` in the directory `dir_fd`. By the descriptor
+// itself where the system allows it (Linux 6.10 on lets the file's own opener do so), else
+// through its /proc/self/fd link. 0 on success, else the errno of the last try; ENOSYS when
+// neither way exists here (no /proc).
+int link_unnamed_file(int fd, int dir_fd, const char* swap) {
+  if (linkat(fd, "", dir_fd, swap, AT_EMPTY_PATH) == 0) return 0;
+  if (errno == EEXIST) return EEXIST;
   char self[64];
   std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-  bool ok = swap_name_of(mapped, swap, sizeof swap) &&
+  if (linkat(AT_FDCWD, self, dir_fd, swap, AT_SYMLINK_FOLLOW) == 0) return 0;
+  return errno == ENOENT ? ENOSYS : errno;
+}
+
+// Writes the new file as an unnamed file of the directory (O_TMPFILE), which gets a name only
+// once it is complete: a run killed while writing leaves nothing behind. Every step works
+// relative to the directory, opened once, so that the directory's path is walked once.
+// -1 where the file system has no unnamed files (or no way to name one), and the caller uses
+// a named temporary file instead.
+int replace_through_unnamed_file(int dir_fd, const char* name, bool exists, const void* data,
+                                 size_t size) {
+  int fd = openat(dir_fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? -1 : 0;
+  char swap[kMappedPathRoom];
+  bool ok = swap_name_of(name, swap, sizeof swap) &&
             write_all(fd, static_cast<const unsigned char*>(data), size, 0);
   bool placed = false;
   // Two tries: a name left by a killed run (or taken by a run of the same session at the
   // same moment) is removed and the link made again.
   for (int attempt = 0; ok && !placed && attempt < 2; ++attempt) {
-    if (linkat(AT_FDCWD, self, AT_FDCWD, swap, AT_SYMLINK_FOLLOW) != 0) {
-      if (errno == EEXIST) {
-        unlink(swap);
-        continue;
-      }
-      close(fd);
-      return errno == ENOENT && attempt == 0 ? -1 : 0;  // no /proc: a named file instead
+    int error = link_unnamed_file(fd, dir_fd, swap);
+    if (error == EEXIST) {
+      unlinkat(dir_fd, swap, 0);
+      continue;
     }
-    placed = put_in_place(swap, mapped, exists);
+    if (error != 0) {
+      close(fd);
+      return error == ENOSYS && attempt == 0 ? -1 : 0;  // no /proc: a named file instead
+    }
+    placed = put_in_place_at(dir_fd, swap, name, exists);
   }
   if (close(fd) != 0) ok = false;
   return ok && placed ? 1 : 0;
@@ -515,8 +672,9 @@ int replace_through_unnamed_file(const char* mapped, bool exists, const void* da
 // A new file created exclusively in the same directory takes the place of `mapped` in one
 // step, so a reader sees the old bytes or the new ones and a failed write leaves the old
 // file as it was.
-bool replace_through_new_file(const char* mapped, bool exists, const void* data, size_t size) {
-  int unnamed = replace_through_unnamed_file(mapped, exists, data, size);
+bool replace_through_new_file(int dir_fd, const char* name, const char* mapped, bool exists,
+                              const void* data, size_t size) {
+  int unnamed = replace_through_unnamed_file(dir_fd, name, exists, data, size);
   if (unnamed >= 0) return unnamed == 1;
   char temporary[kMappedPathRoom];
   const char* slash = std::strrchr(mapped, '/');
@@ -532,19 +690,49 @@ bool replace_through_new_file(const char* mapped, bool exists, const void* data,
   return false;
 }
 
+// Opens the directory that holds `mapped` (O_PATH: for use as a directory only) and points
+// `name` at the file's name in `mapped`; -1, with errno set, when it cannot be opened.
+int open_parent_directory(const char* mapped, const char** name) {
+  char directory[kMappedPathRoom];
+  const char* slash = std::strrchr(mapped, '/');
+  int dir_len = slash ? static_cast<int>(slash - mapped) : 0;
+  int written = std::snprintf(directory, sizeof directory, "%.*s", dir_len, mapped);
+  if (dir_len == 0) written = std::snprintf(directory, sizeof directory, "%s", slash ? "/" : ".");
+  if (written <= 0 || static_cast<size_t>(written) >= sizeof directory) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  *name = slash ? slash + 1 : mapped;
+  int fd;
+  do {
+    fd = open(directory, O_PATH | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
 }  // namespace
 
 bool replace_file(const char* path, const void* data, size_t size) {
   char mapped[kMappedPathRoom];
   if (!map_path_as_written(path, mapped, sizeof mapped) || mapped[0] == '\0') return false;
+  // The directory is opened once, and the file looked at and replaced relative to it, so that
+  // the directory's path is walked once rather than at every step.
+  const char* name = mapped;
+  int dir_fd = open_parent_directory(mapped, &name);
   struct stat info;
-  bool exists = stat(mapped, &info) == 0;
+  bool exists = dir_fd >= 0 && fstatat(dir_fd, name, &info, 0) == 0;
   if (!exists && missing_as_written(errno)) {
+    // Not there as written (the file, or a directory on the way): perhaps in another case.
+    if (dir_fd >= 0) close(dir_fd);
     match_path_case(mapped, sizeof mapped);
-    exists = stat(mapped, &info) == 0;
+    dir_fd = open_parent_directory(mapped, &name);
+    exists = dir_fd >= 0 && fstatat(dir_fd, name, &info, 0) == 0;
   }
-  if (exists && !S_ISREG(info.st_mode)) return false;
-  return replace_through_new_file(mapped, exists, data, size);
+  if (dir_fd < 0) return false;
+  bool replaced = (!exists || S_ISREG(info.st_mode)) &&
+                  replace_through_new_file(dir_fd, name, mapped, exists, data, size);
+  close(dir_fd);
+  return replaced;
 }
 
 }  // namespace keldrun::platform

@@ -25,6 +25,13 @@ enum class FileMode {
 // they started, and a scan's seek back to a line that began in the window before, find
 // their bytes still there. A window that follows on from the one before doubles, up to half
 // the buffer; one read after a jump starts a little before the byte asked for.
+//
+// A large file that has needed a few window reads (a long scan, or one look-up after another
+// in the same file) is then mapped into memory whole, read-only: the rest of its reads take
+// its bytes where the system's file cache holds them, with neither a read call nor a buffer
+// page. Should a mapped file shrink under the run (only another program's rewrite in place
+// does that; the door's tools replace files whole), its lost end reads as the end of the
+// file, as a read call finds it.
 struct File {
   static constexpr int32_t kBufferSize = 16384;
   static constexpr int32_t kFirstWindow = 4096;
@@ -43,16 +50,27 @@ struct File {
   int32_t window_at = 0;     // where in buffer that window lies (0 or half the buffer)
   int32_t spare_start = 0;   // the other window of a large file
   int32_t spare_len = 0;
-  int32_t window = 0;  // bytes the last read of a large file asked for
+  int32_t window = 0;        // bytes the last read of a large file asked for
+  int32_t window_reads = 0;  // read calls of a large file so far (-1: never mapped)
   bool read_error = false;
-  unsigned char* buffer = nullptr;  // kBufferSize bytes while the file is open
+  bool mapped = false;              // buffer is the whole file, mapped (length bytes)
+  unsigned char* buffer = nullptr;  // kBufferSize bytes (or the mapping) while open
 };
 
 // Opens `path` (the door's own path text; see path_map.h) for reading, without blocking: a
 // FIFO or device is refused at once. False when the path cannot be mapped, does not fit its
 // room, names no regular file, or cannot be opened. A path inside the held directory (see
 // hold_directory) is opened relative to it.
-bool file_open_read(File& file, const char* path, FileMode mode);
+//
+// `reads` tells how a file too large for the buffer will be read: kSearches (searches and
+// scans, which may come back to the same parts) lets it be mapped once it has needed a few
+// reads; kScattered (small reads far apart, such as one record or a binary search's probes
+// per look-up) keeps it to read calls: each such read would fault a page and its neighbours
+// into a mapping, with a page table of their own, and the mapped pages would count in the
+// run's resident memory.
+enum class FileReads { kSearches, kScattered };
+bool file_open_read(File& file, const char* path, FileMode mode,
+                    FileReads reads = FileReads::kSearches);
 bool file_is_open(const File& file);
 
 // Reads up to `count` bytes. Text mode drops CR bytes and stops at a Ctrl-Z byte, so the
@@ -67,6 +85,12 @@ long file_read_line(File& file, void* destination, size_t count);
 // fgets: reads at most size - 1 bytes, stopping after a line feed; NUL-terminates.
 // Returns nullptr when nothing could be read.
 char* file_gets(File& file, char* destination, int size);
+
+// Reads the raw bytes [offset, offset + length) of a file read in windows into one window
+// at once, when they fit half the buffer and no window holds them yet, so that the reads of
+// that stretch which follow need no read call of their own (a binary search's last probes).
+// Changes neither the position nor what any read delivers.
+void file_read_ahead(File& file, int32_t offset, int32_t length);
 
 // Moves the read position to a raw offset (0 to the file length; further is allowed and
 // reads nothing). False for a negative offset.

@@ -23,19 +23,28 @@ platform::File catalogue_file;
 // known yet), noted by the scans that passed them: a full display prints a dozen labels,
 // and each would otherwise scan the catalogue from its start. A scan that starts at a
 // noted offset reads the same bytes from there as a scan from the start would.
-constexpr int kNotedEntries = 512;
+// The door's messages and labels are numbered well below kNotedEntries; one of a higher
+// number is found by a scan from the start. The two tables share a few hundred bytes, and
+// are cleared only once written, so that a run touches no memory page for them in vain.
+constexpr int kNotedEntries = 64;
 int32_t label_offsets[kNotedEntries];
 int32_t block_offsets[kNotedEntries];
+bool offsets_noted = false;
 
 void forget_noted_offsets() {
+  if (!offsets_noted) return;
   for (int i = 0; i < kNotedEntries; ++i) {
     label_offsets[i] = 0;
     block_offsets[i] = 0;
   }
+  offsets_noted = false;
 }
 
 void note_offset(int32_t* offsets, int n, int32_t offset) {
-  if (n > 0 && n < kNotedEntries && offsets[n] == 0) offsets[n] = offset + 1;
+  if (n > 0 && n < kNotedEntries && offsets[n] == 0) {
+    offsets[n] = offset + 1;
+    offsets_noted = true;
+  }
 }
 
 int32_t noted_offset(const int32_t* offsets, int n) {

@@ -85,33 +85,47 @@ bool host_config_path_fits() {
   return host_config_path_fits_room;
 }
 
-void load_program_config(const char* program_path) {
+namespace {
+
+// The configuration found by its file name in the working directory or on PATH, when the
+// one beside the program cannot be opened; ends the run when none can be. In a frame of its
+// own, so that the usual run never touches the stack its path rooms take.
+[[gnu::noinline]] void open_config_found_by_search(const char* program_path, platform::File& file) {
   SessionContext& context = session();
   char name[kScratchRoom];
+  config_name_from_program_path(program_path, name, sizeof name);
+  char file_name[kScratchRoom];
+  char found[kScratchRoom];
+  strip_to_file_name(name, file_name, sizeof file_name);
+  context.config_path[0] = '\0';
+  bool opened = false;
+  if (search_for_config(file_name, found) && std::strlen(found) < static_cast<size_t>(kPathRoom)) {
+    copy_cut(context.config_path, kPathRoom, found);
+    opened = platform::file_open_read(file, context.config_path, platform::FileMode::kText);
+  }
+  if (!opened) {
+    std::printf("Configuration file %s cannot be opened.\n\n", context.config_path);
+    platform::end_process(0);
+  }
+}
+
+}  // namespace
+
+void load_program_config(const char* program_path) {
+  SessionContext& context = session();
+  // The name beside the program is opened only when it fits a path's room; a longer one is
+  // looked for by its file name.
+  char name[kPathRoom];
   config_name_from_program_path(program_path, name, sizeof name);
 
   platform::File& file = config_file;
   platform::file_close(file);
   bool opened = false;
-  if (name[0] != '\0' && std::strlen(name) < static_cast<size_t>(kPathRoom)) {
+  if (name[0] != '\0') {
     copy_cut(context.config_path, kPathRoom, name);
     opened = platform::file_open_read(file, context.config_path, platform::FileMode::kText);
   }
-  if (!opened) {
-    char file_name[kScratchRoom];
-    char found[kScratchRoom];
-    strip_to_file_name(name, file_name, sizeof file_name);
-    context.config_path[0] = '\0';
-    if (search_for_config(file_name, found) &&
-        std::strlen(found) < static_cast<size_t>(kPathRoom)) {
-      copy_cut(context.config_path, kPathRoom, found);
-      opened = platform::file_open_read(file, context.config_path, platform::FileMode::kText);
-    }
-    if (!opened) {
-      std::printf("Configuration file %s cannot be opened.\n\n", context.config_path);
-      platform::end_process(0);
-    }
-  }
+  if (!opened) open_config_found_by_search(program_path, file);
 
   char value[kConfigValueRoom];
   read_config_value(file, value);

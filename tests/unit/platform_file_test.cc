@@ -1,10 +1,12 @@
 // The platform layer: text-mode reading with raw offsets, and the DOS path mapping.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/file.h"
 #include "platform/path_map.h"
@@ -76,6 +78,113 @@ TEST(TextFile, GetsReadsPiecesLikeFgets) {
   EXPECT_EQ(file_gets(file, piece, sizeof piece), nullptr);
 }
 
+// A large file of numbered lines "000000|...|\r\n", 32 raw bytes each.
+std::string numbered_lines(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    char line[33];
+    std::snprintf(line, sizeof line, "%06d|abcdefghijklmnopqrstuv|\r\n", i);
+    text += line;
+  }
+  return text;
+}
+
+// Reads one 32-byte line of the file at each offset of `offsets` in binary mode and checks
+// it against the text.
+void expect_lines_at(File& file, const std::string& text, const std::vector<int32_t>& offsets) {
+  for (int32_t at : offsets) {
+    char raw[32];
+    ASSERT_TRUE(file_seek(file, at));
+    ASSERT_EQ(file_read(file, raw, sizeof raw), 32) << "at " << at;
+    EXPECT_EQ(std::string(raw, 32), text.substr(static_cast<size_t>(at), 32)) << "at " << at;
+  }
+}
+
+TEST(LargeFile, ScatteredReadsGiveTheFileBytesReadOrMapped) {
+  TempDir dir;
+  const std::string text = numbered_lines(20000);  // 640,000 bytes
+  std::string path = dir.write("big.dat", text);
+  std::vector<int32_t> offsets;
+  for (int i = 0; i < 40; ++i) offsets.push_back(((i * 7919) % 20000) * 32);
+  offsets.push_back(0);
+  offsets.push_back(static_cast<int32_t>(text.size()) - 32);
+
+  File searched;
+  ASSERT_TRUE(file_open_read(searched, path.c_str(), FileMode::kBinary));
+  expect_lines_at(searched, text, offsets);
+  EXPECT_TRUE(searched.mapped);  // after a few window reads
+  char past_end[4];
+  ASSERT_TRUE(file_seek(searched, static_cast<int32_t>(text.size())));
+  EXPECT_EQ(file_read(searched, past_end, sizeof past_end), 0);
+
+  File records;
+  ASSERT_TRUE(file_open_read(records, path.c_str(), FileMode::kBinary, FileReads::kScattered));
+  expect_lines_at(records, text, offsets);
+  EXPECT_FALSE(records.mapped);
+}
+
+TEST(LargeFile, ReadAheadChangesNeitherPositionNorBytes) {
+  TempDir dir;
+  const std::string text = numbered_lines(20000);
+  std::string path = dir.write("big.dat", text);
+  File file;
+  ASSERT_TRUE(file_open_read(file, path.c_str(), FileMode::kBinary, FileReads::kScattered));
+  ASSERT_TRUE(file_seek(file, 640));
+  file_read_ahead(file, 320000, 8000);
+  file_read_ahead(file, 320000, 100000);  // more than a window: nothing happens
+  file_read_ahead(file, 639990, 8000);    // runs past the end of the file
+  file_read_ahead(file, -5, 100);         // before the start: nothing happens
+  EXPECT_EQ(file_tell(file), 640);
+  expect_lines_at(file, text, {320000, 327968, 319968, 0, 639968, 320032});
+}
+
+TEST(LargeFile, TextReadsOfAMappedFileDropCarriageReturns) {
+  TempDir dir;
+  const std::string text = numbered_lines(3000);
+  std::string path = dir.write("big.txt", text);
+  File file;
+  ASSERT_TRUE(file_open_read(file, path.c_str(), FileMode::kText));
+  char line[64];
+  for (int i = 0; i < 12; ++i) {
+    const int number = 2999 - i * 250;
+    ASSERT_TRUE(file_seek(file, number * 32));
+    ASSERT_NE(file_gets(file, line, sizeof line), nullptr);
+    EXPECT_EQ(std::string(line), text.substr(static_cast<size_t>(number) * 32, 30) + "\n");
+  }
+  ASSERT_TRUE(file.mapped);
+  ASSERT_TRUE(file_seek(file, 1500 * 32));
+  EXPECT_STREQ(file_gets(file, line, sizeof line), "001500|abcdefghijklmnopqrstuv|\n");
+  EXPECT_EQ(file_read_line(file, line, sizeof line), 31);
+  EXPECT_EQ(std::string(line, 31), "001501|abcdefghijklmnopqrstuv|\n");
+}
+
+// Another program cutting a mapped file short: its lost pages read as the end of the file
+// (as a read call past a shrunk file's end finds it), not as a crash.
+TEST(LargeFile, AMappedFileCutShortReadsAsEnded) {
+  TempDir dir;
+  const std::string text = numbered_lines(20000);
+  std::string path = dir.write("big.dat", text);
+  File file;
+  ASSERT_TRUE(file_open_read(file, path.c_str(), FileMode::kBinary));
+  std::vector<int32_t> offsets;
+  for (int i = 0; i < 12; ++i) offsets.push_back(i * 50000);
+  expect_lines_at(file, text, offsets);
+  ASSERT_TRUE(file.mapped);
+  ASSERT_EQ(truncate(path.c_str(), 0), 0);
+  char raw[32];
+  ASSERT_TRUE(file_seek(file, 320000));
+  EXPECT_EQ(file_read(file, raw, sizeof raw), 0);
+  EXPECT_EQ(file_read(file, raw, sizeof raw), 0);
+  ASSERT_TRUE(file_seek(file, 64));
+  char line[64];
+  EXPECT_EQ(file_gets(file, line, sizeof line), nullptr);
+  file_close(file);
+  // The file opens and reads as what it now is.
+  ASSERT_TRUE(file_open_read(file, path.c_str(), FileMode::kBinary));
+  EXPECT_EQ(file_length(file), 0);
+  EXPECT_EQ(file_read(file, raw, sizeof raw), 0);
+}
+
 TEST(TextFile, DirectoriesAreNotFiles) {
   TempDir dir;
   File file;
@@ -119,6 +228,22 @@ TEST(ReplaceFile, NewFileTakesThePlaceOfTheOldOne) {
   size_t entries = 0;
   for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.root)) ++entries;
   EXPECT_EQ(entries, 3u);  // state, old, CASE: no temporary file is left
+}
+
+TEST(ReplaceFile, DirectoryNamedInAnotherCase) {
+  TempDir dir;
+  std::string existing = dir.write("Sub/STATE", "old");
+  ASSERT_TRUE(replace_file((dir.root + "/sub/state").c_str(), "new", 3));
+  std::ifstream in(existing);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "new");
+  // A file not there yet is made in the directory as it is named on disk.
+  ASSERT_TRUE(replace_file((dir.root + "/SUB/fresh").c_str(), "f", 1));
+  EXPECT_TRUE(std::filesystem::exists(dir.root + "/Sub/fresh"));
+  EXPECT_FALSE(std::filesystem::exists(dir.root + "/sub"));
+  EXPECT_FALSE(std::filesystem::exists(dir.root + "/SUB"));
+  size_t entries = 0;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.root + "/Sub")) ++entries;
+  EXPECT_EQ(entries, 2u);  // STATE and fresh: no temporary file is left
 }
 
 TEST(ReplaceFile, WritesWholeFileAndRefusesDirectories) {
