@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "format/byte_coding.h"
 #include "platform/file.h"
 #include "session/bounded_text.h"
 #include "session/catalogue.h"
@@ -16,23 +18,20 @@ namespace keldrun {
 namespace {
 
 constexpr int kKeyRoom = 8;  // at most 7 characters are taken from the call sign
-constexpr int kEntryKeyWidth = 7;
-constexpr int kRecordCallSignWidth = 32;
-constexpr int kRecordTextOffset = 32;
-constexpr int kRecordTextWidth = kWhitePagesRecordSize - kRecordTextOffset;
+constexpr int kEntryKeyWidth = static_cast<int>(format::kWhitePagesKeyWidth);
+constexpr int kRecordNumberAt = static_cast<int>(format::kWhitePagesRecordNumberAt);
+constexpr int kRecordCallSignWidth = static_cast<int>(format::kWhitePagesCallSignWidth);
+constexpr int kRecordTextOffset = static_cast<int>(format::kWhitePagesTextAt);
+constexpr int kRecordTextWidth = static_cast<int>(format::kWhitePagesTextWidth);
 
 // The longest host_dir whose record path ("\wp\VOXA_WP.DAT" appended) fits a path's room.
-constexpr size_t kMaxHostDirLength = kPathRoom - 1 - 15;
+constexpr size_t kMaxHostDirLength = kPathRoom - 1 -
+                                     std::char_traits<char>::length(format::kWhitePagesDirectory) -
+                                     std::char_traits<char>::length(format::kWhitePagesRecordsName);
+static_assert(kMaxHostDirLength == kPathRoom - 1 - 15);
 
 bool is_ascii_letter_or_digit(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
-
-int32_t little_endian_32(const unsigned char* bytes) {
-  uint32_t value = static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-                   (static_cast<uint32_t>(bytes[2]) << 16) |
-                   (static_cast<uint32_t>(bytes[3]) << 24);
-  return static_cast<int32_t>(value);
 }
 
 int16_t no_white_pages_line() {
@@ -146,7 +145,7 @@ int32_t search_open_index(platform::File& index, const char* key, ProbedEntries*
     char entry_key[kEntryKeyWidth + 1] = {};
     std::memcpy(entry_key, entry, kEntryKeyWidth);
     int order = std::strcmp(key, entry_key);
-    if (order == 0) return little_endian_32(entry + kEntryKeyWidth);
+    if (order == 0) return format::get_i32(entry + kRecordNumberAt);
     if (tried_high) return -1;
     if (order < 0) {
       high = probe;
@@ -185,7 +184,8 @@ bool open_kept(platform::File& file, const char* directory, const char* name,
 
 int32_t find_kept_white_pages_entry(const char* directory, const char* key) {
   KeptFiles& files = kept();
-  if (!open_kept(files.index, directory, "\\VOXA_WP.NDX", platform::FileReads::kScattered)) {
+  if (!open_kept(files.index, directory, format::kWhitePagesIndexName,
+                 platform::FileReads::kScattered)) {
     return -1;
   }
   return search_open_index(files.index, key, &probed_entries);
@@ -204,7 +204,8 @@ int read_kept_white_pages_record(unsigned char record[kWhitePagesRecordSize], co
                                  int32_t record_number) {
   KeptFiles& files = kept();
   if (record_number < 0) return 0;
-  if (!open_kept(files.records, directory, "\\VOXA_WP.DAT", platform::FileReads::kScattered)) {
+  if (!open_kept(files.records, directory, format::kWhitePagesRecordsName,
+                 platform::FileReads::kScattered)) {
     return 0;
   }
   return read_record_at(files.records, record, record_number);
@@ -226,7 +227,8 @@ int16_t print_white_pages_line(const char* call_sign) {
   // A longer host directory would not leave room for the record file's path.
   if (std::strlen(session().host_dir) > kMaxHostDirLength) return no_white_pages_line();
   char directory[kPathRoom];
-  if (!join_to_room(directory, sizeof directory, session().host_dir, "\\wp")) {
+  if (!join_to_room(directory, sizeof directory, session().host_dir,
+                    format::kWhitePagesDirectory)) {
     return no_white_pages_line();
   }
   const bool keep = kept().active;
@@ -252,7 +254,7 @@ int16_t print_white_pages_line(const char* call_sign) {
 
 int32_t find_white_pages_entry(const char* directory, const char* key) {
   char path[kPathRoom];
-  if (!join_to_room(path, sizeof path, directory, "\\VOXA_WP.NDX")) return -1;
+  if (!join_to_room(path, sizeof path, directory, format::kWhitePagesIndexName)) return -1;
   platform::File index;
   if (!platform::file_open_read(index, path, platform::FileMode::kBinary,
                                 platform::FileReads::kScattered)) {
@@ -267,7 +269,7 @@ int read_white_pages_record(unsigned char record[kWhitePagesRecordSize], const c
                             int32_t record_number) {
   char path[kPathRoom];
   if (record_number < 0) return 0;
-  if (!join_to_room(path, sizeof path, directory, "\\VOXA_WP.DAT")) return 0;
+  if (!join_to_room(path, sizeof path, directory, format::kWhitePagesRecordsName)) return 0;
   if (static_cast<int64_t>(record_number) * kWhitePagesRecordSize > INT32_MAX) return 0;
   platform::File records;
   if (!platform::file_open_read(records, path, platform::FileMode::kBinary,

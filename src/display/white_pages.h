@@ -1,13 +1,16 @@
 // The white-pages line that closes every full display, looked up in the host's own
-// "\wp\VOXA_WP.NDX" (11-byte sorted entries) and "\wp\VOXA_WP.DAT" (194-byte records).
+// "\wp\VOXA_WP.NDX" and "\wp\VOXA_WP.DAT" (their layout: format/white_pages_layout.h).
 #pragma once
 
 #include <cstdint>
 
+#include "format/white_pages_layout.h"
+
 namespace keldrun {
 
-constexpr int kWhitePagesEntrySize = 11;
-constexpr int kWhitePagesRecordSize = 194;
+// The layout's sizes as signed numbers, for the door's 32-bit offset arithmetic.
+constexpr int kWhitePagesEntrySize = static_cast<int>(format::kWhitePagesEntrySize);
+constexpr int kWhitePagesRecordSize = static_cast<int>(format::kWhitePagesRecordSize);
 
 // Prints label 18 and the host's line for the call sign, or message 37. 1 when printed.
 int16_t print_white_pages_line(const char* call_sign);
