@@ -86,7 +86,7 @@ void check_parsed_line(const RecordsInput& input, const InputRecord& record) {
   return buffer.str();
 }
 
-[[maybe_unused]] void check_database(format::Database database, const std::string& text,
+[[maybe_unused]] void check_database(keldrun::format::Database database, const std::string& text,
                                      const std::string& index, uint32_t block_size) {
   // The first line is the file's title line, never a record.
   size_t start = text.find("\r\n");
@@ -161,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::StagedFile index_files[records::kDatabaseCount];
   std::string error;
   for (int d = 0; d < records::kDatabaseCount; ++d) {
-    format::Database database = records::kAllDatabases[d];
+    keldrun::format::Database database = records::kAllDatabases[d];
     if (!database_files[d].open(scratch_dir, records::database_file_name(database), error) ||
         !index_files[d].open(scratch_dir, records::index_file_name(database), error)) {
       broken("cannot open scratch files", error);
@@ -179,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     order.push_back(&database_files[d]);
   }
   if (!platform::commit_all(order, scratch_dir, error)) broken("commit failed", error);
-  for (format::Database database : records::kAllDatabases) {
+  for (keldrun::format::Database database : records::kAllDatabases) {
     check_database(database, read_whole(scratch_dir + "/" + records::database_file_name(database)),
                    read_whole(scratch_dir + "/" + records::index_file_name(database)), block_size);
   }
