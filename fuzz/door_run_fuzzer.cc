@@ -20,6 +20,7 @@
 #include "lookup/first_name_search.h"
 #include "platform/process.h"
 #include "session/catalogue.h"
+#include "session/program_config.h"
 #include "session/run.h"
 #include "session/session_context.h"
 
@@ -36,6 +37,7 @@ struct DoorEnded {
 void reset_process_state() {
   keldrun::close_databases_for_fuzzing();
   keldrun::close_catalogue_for_fuzzing();
+  keldrun::close_program_config_for_fuzzing();
   keldrun::forget_listed_first_name();
   keldrun::reset_session_for_fuzzing();
 }

@@ -151,4 +151,8 @@ platform::File* loaded_program_config() {
   return platform::file_is_open(config_file) ? &config_file : nullptr;
 }
 
+void close_program_config_for_fuzzing() {
+  platform::file_close(config_file);
+}
+
 }  // namespace keldrun

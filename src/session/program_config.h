@@ -32,6 +32,10 @@ void strip_to_file_name(const char* path, char* out, size_t room);
 // again; null when no configuration was loaded.
 platform::File* loaded_program_config();
 
+// Closes the configuration file kept open by load_program_config, for a harness that runs
+// the door many times in one process (the door's own runs end the process instead).
+void close_program_config_for_fuzzing();
+
 // False when the first value did not fit its room (the host configuration then counts as
 // a file that cannot be opened).
 bool host_config_path_fits();
