@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <setjmp.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -669,11 +670,59 @@ int replace_through_unnamed_file(int dir_fd, const char* name, bool exists, cons
   return ok && placed ? 1 : 0;
 }
 
-// A new file created exclusively in the same directory takes the place of `mapped` in one
-// step, so a reader sees the old bytes or the new ones and a failed write leaves the old
-// file as it was.
+// The spare of a file: "." + the file's name + ".keldrun-spare", in the same directory. It
+// holds the file's previous contents, and its inode is the one the next replacement writes.
+bool spare_name_of(const char* name, char* out, size_t size) {
+  int written = std::snprintf(out, size, ".%s.keldrun-spare", name);
+  return written > 0 && static_cast<size_t>(written) < size;
+}
+
+// Replaces `name` through its spare: the new bytes are written into the spare (never into the
+// file itself), which then exchanges names with the file in one step, so that the file's
+// previous contents become the next spare. Creating, linking and unlinking a new file each
+// time costs a short run about three times as much as this. Writers of one directory take
+// turns through a lock on it, so that no writer can be writing a spare while another one
+// exchanges it in. Readers see the old file or the new one, whole. 1 when replaced, 0 on
+// failure (the file as it was), -1 when this way is not open here (the directory cannot be
+// locked, the spare is not a regular file, or there is no exchange) and another is taken.
+int replace_through_spare(int dir_fd, const char* name, bool exists, const void* data,
+                          size_t size) {
+  char spare[kMappedPathRoom];
+  if (!spare_name_of(name, spare, sizeof spare)) return -1;
+  if (flock(dir_fd, LOCK_EX) != 0) return -1;
+  int result = -1;
+  int fd = openat(dir_fd, spare, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  struct stat info;
+  if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    bool written =
+        write_all(fd, static_cast<const unsigned char*>(data), size, 0) &&
+        (static_cast<size_t>(info.st_size) <= size || ftruncate(fd, static_cast<off_t>(size)) == 0);
+    if (close(fd) != 0) written = false;
+    fd = -1;
+    if (!written) {
+      result = 0;
+    } else if (exists) {
+      if (renameat2(dir_fd, spare, dir_fd, name, RENAME_EXCHANGE) == 0) {
+        result = 1;
+      } else if (errno != EINVAL && errno != ENOSYS) {
+        result = 0;
+      }
+    } else {
+      result = renameat(dir_fd, spare, dir_fd, name) == 0 ? 1 : 0;
+    }
+  }
+  if (fd >= 0) close(fd);
+  flock(dir_fd, LOCK_UN);
+  return result;
+}
+
+// The new bytes take the place of `mapped` in one step, so a reader sees the old bytes or the
+// new ones and a failed write leaves the old file as it was: through the file's spare where
+// that way is open, else through a new file created exclusively in the same directory.
 bool replace_through_new_file(int dir_fd, const char* name, const char* mapped, bool exists,
                               const void* data, size_t size) {
+  int spared = replace_through_spare(dir_fd, name, exists, data, size);
+  if (spared >= 0) return spared == 1;
   int unnamed = replace_through_unnamed_file(dir_fd, name, exists, data, size);
   if (unnamed >= 0) return unnamed == 1;
   char temporary[kMappedPathRoom];
@@ -690,8 +739,10 @@ bool replace_through_new_file(int dir_fd, const char* name, const char* mapped, 
   return false;
 }
 
-// Opens the directory that holds `mapped` (O_PATH: for use as a directory only) and points
-// `name` at the file's name in `mapped`; -1, with errno set, when it cannot be opened.
+// Opens the directory that holds `mapped` and points `name` at the file's name in `mapped`;
+// -1, with errno set, when it cannot be opened. Opened for reading, so that it can be locked;
+// a directory that may be searched but not read is opened for use as a directory only
+// (O_PATH), and replacements there go through new files.
 int open_parent_directory(const char* mapped, const char** name) {
   char directory[kMappedPathRoom];
   const char* slash = std::strrchr(mapped, '/');
@@ -704,6 +755,10 @@ int open_parent_directory(const char* mapped, const char** name) {
   }
   *name = slash ? slash + 1 : mapped;
   int fd;
+  do {
+    fd = open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd >= 0 || errno != EACCES) return fd;
   do {
     fd = open(directory, O_PATH | O_DIRECTORY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);

@@ -154,7 +154,7 @@ TEST_F(DataLifecycle, AKilledBuildLeavesNothingAfterTheNextBuild) {
 }
 
 // A door run killed at any moment, then one run of the same session: the state directory
-// holds the session's state file and nothing else.
+// holds the session's state file and its spare, and nothing else.
 TEST_F(DataLifecycle, AKilledDoorRunLeavesNothingAfterTheNextRun) {
   ASSERT_EQ(build("small.txt").status, 0);
   std::mt19937 random(11);
@@ -174,6 +174,7 @@ TEST_F(DataLifecycle, AKilledDoorRunLeavesNothingAfterTheNextRun) {
     std::set<std::string> now = names_in(door_, "state");
     std::set<std::string> expected = before;
     expected.insert("KILLED");
+    expected.insert(".KILLED.keldrun-spare");
     ASSERT_EQ(now, expected) << "round " << round;
   }
 }

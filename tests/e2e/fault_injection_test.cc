@@ -418,7 +418,9 @@ TEST(FaultInjection, EveryFileEveryFault) {
       EXPECT_EQ(door.exists(kState) ? door.state_bytes() : "", before);
     }
     for (const auto& entry : std::filesystem::directory_iterator(door.path("state"))) {
-      EXPECT_EQ(entry.path().filename(), "QX1ZZ") << "left in the state directory";
+      const std::string name = entry.path().filename();
+      EXPECT_TRUE(name == "QX1ZZ" || name == ".QX1ZZ.keldrun-spare")
+          << name << " left in the state directory";
     }
   }
 }

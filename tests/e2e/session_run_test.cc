@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "door_fixture.h"
@@ -141,11 +142,12 @@ TEST(SessionRun, StateWriteLeavesNoTemporaryFiles) {
   door.run("QX1ZZ", "0");
   door.run("QX1ZZ", "1", {"C"});
   door.run("QX1ZZ", "2", {"F"});
-  std::vector<std::string> names;
+  // The state file and its spare, which holds the state before the last one.
+  std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(door.path("state"))) {
-    names.push_back(entry.path().filename());
+    names.insert(entry.path().filename());
   }
-  EXPECT_EQ(names, std::vector<std::string>{"QX1ZZ"});
+  EXPECT_EQ(names, (std::set<std::string>{"QX1ZZ", ".QX1ZZ.keldrun-spare"}));
 }
 
 TEST(SessionRun, StatePathThatDoesNotFitItsRoomIsNeverCut) {

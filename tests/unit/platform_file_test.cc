@@ -1,10 +1,12 @@
 // The platform layer: text-mode reading with raw offsets, and the DOS path mapping.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -225,9 +227,36 @@ TEST(ReplaceFile, NewFileTakesThePlaceOfTheOldOne) {
   std::ifstream upper_in(upper);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(upper_in)), {}), "y");
   EXPECT_FALSE(std::filesystem::exists(dir.root + "/case"));
-  size_t entries = 0;
-  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.root)) ++entries;
-  EXPECT_EQ(entries, 3u);  // state, old, CASE: no temporary file is left
+  // Each replaced file keeps its previous bytes as its spare, and nothing else is left.
+  std::set<std::string> names;
+  for (auto& e : std::filesystem::directory_iterator(dir.root)) names.insert(e.path().filename());
+  EXPECT_EQ(names, (std::set<std::string>{"state", "old", "CASE", ".state.keldrun-spare",
+                                          ".CASE.keldrun-spare"}));
+  std::ifstream spare_in(dir.root + "/.CASE.keldrun-spare");
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(spare_in)), {}), "x");
+}
+
+TEST(ReplaceFile, TheSpareTakesTheNextBytesAndTheFileNeverChangesInPlace) {
+  TempDir dir;
+  std::string path = dir.write("state", "first state, the longest");
+  ASSERT_TRUE(replace_file(path.c_str(), "second", 6));
+  // Held open across the next replacement: the file a reader opened keeps its bytes.
+  std::ifstream held(path);
+  ASSERT_TRUE(replace_file(path.c_str(), "3rd", 3));
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(held)), {}), "second");
+  std::ifstream now_in(path), spare_in(dir.root + "/.state.keldrun-spare");
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(now_in)), {}), "3rd");
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(spare_in)), {}), "second");
+  // A spare that is not a regular file is never opened for writing (a FIFO would block):
+  // the file is replaced through a new file instead.
+  std::string fifo_dir = dir.root + "/f";
+  std::filesystem::create_directory(fifo_dir);
+  std::string other = dir.write("f/other", "old");
+  ASSERT_EQ(mkfifo((fifo_dir + "/.other.keldrun-spare").c_str(), 0600), 0);
+  ASSERT_TRUE(replace_file(other.c_str(), "new", 3));
+  std::ifstream other_in(other);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(other_in)), {}), "new");
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo_dir + "/.other.keldrun-spare"));
 }
 
 TEST(ReplaceFile, DirectoryNamedInAnotherCase) {
@@ -243,7 +272,7 @@ TEST(ReplaceFile, DirectoryNamedInAnotherCase) {
   EXPECT_FALSE(std::filesystem::exists(dir.root + "/SUB"));
   size_t entries = 0;
   for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.root + "/Sub")) ++entries;
-  EXPECT_EQ(entries, 2u);  // STATE and fresh: no temporary file is left
+  EXPECT_EQ(entries, 3u);  // STATE, its spare and fresh (a new file has none): nothing else
 }
 
 TEST(ReplaceFile, WritesWholeFileAndRefusesDirectories) {
@@ -257,7 +286,7 @@ TEST(ReplaceFile, WritesWholeFileAndRefusesDirectories) {
   EXPECT_FALSE(replace_file((dir.root + "/missing/dir/file").c_str(), "x", 1));
   size_t entries = 0;
   for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.root)) ++entries;
-  EXPECT_EQ(entries, 1u);
+  EXPECT_EQ(entries, 2u);  // the file and its spare
 }
 
 TEST(Clock, UtcYearOfSeconds) {
