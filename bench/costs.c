@@ -8,11 +8,13 @@
        read_call        one pread of 4096 bytes from SMALL_FILE's page cache
        plain_call       one system call that does nothing (getppid)
        state_replace    the door's replacement of a 98-byte state file in STATE_DIR, every
-                        step relative to the directory opened once (O_PATH): fstatat,
-                        O_TMPFILE open, pwrite, linkat of the descriptor (AT_EMPTY_PATH)
-                        under a temporary name, exchange with the old file (renameat2
-                        RENAME_EXCHANGE), unlink of the old, two closes
-       state_unlink     the unlink of the old file alone, within state_replace
+                        step relative to the directory opened once: fstatat, flock of the
+                        directory, open of the file's spare, fstat, pwrite, close, exchange
+                        of the spare with the file (renameat2 RENAME_EXCHANGE), unlock, close
+       state_unnamed    the way before it: fstatat, O_TMPFILE open, pwrite, linkat of the
+                        descriptor (AT_EMPTY_PATH) under a temporary name, exchange with the
+                        old file, unlink of the old, two closes
+       state_unlink     the unlink of the old file alone, within state_unnamed
        state_by_paths   the same steps by full paths, the new file linked through
                         /proc/self/fd (how the door did it before)
        state_rename     the same by paths with a rename over the old file instead of the
@@ -24,6 +26,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -61,8 +64,34 @@ static void rewrite_state_in_place(void) {
   usleep(300);
 }
 
-/* One replacement as the door makes it; returns its ns and puts the unlink's ns in
-   *unlink_ns. */
+/* One replacement as the door makes it, through the file's spare; returns its ns. */
+static long long replace_state_through_spare(void) {
+  long long start = now_ns();
+  int dir_fd = open(state_dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  struct stat info;
+  if (dir_fd < 0) {
+    perror(state_dir);
+    exit(1);
+  }
+  fstatat(dir_fd, "COSTS", &info, 0);
+  flock(dir_fd, LOCK_EX);
+  int fd = openat(dir_fd, ".COSTS.keldrun-spare",
+                  O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    perror("spare");
+    exit(1);
+  }
+  fstat(fd, &info);
+  if (pwrite(fd, state_bytes, sizeof state_bytes, 0) != (ssize_t)sizeof state_bytes) exit(1);
+  close(fd);
+  renameat2(dir_fd, ".COSTS.keldrun-spare", dir_fd, "COSTS", RENAME_EXCHANGE);
+  flock(dir_fd, LOCK_UN);
+  close(dir_fd);
+  return now_ns() - start;
+}
+
+/* One replacement through a new unnamed file, as the door made it before; returns its ns and
+   puts the unlink's ns in *unlink_ns. */
 static long long replace_state_at(long long* unlink_ns) {
   long long start = now_ns();
   int dir_fd = open(state_dir, O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -183,9 +212,16 @@ int main(int argc, char** argv) {
   for (int r = 0; r < rounds; ++r) {
     state_bytes[0] = (unsigned char)r;
     rewrite_state_in_place();
+    v[r] = replace_state_through_spare();
+  }
+  printf("state_replace\t%.2f\tthe door's state file replacement, through its spare\n",
+         median_us(v, rounds));
+  for (int r = 0; r < rounds; ++r) {
+    state_bytes[0] = (unsigned char)r;
+    rewrite_state_in_place();
     v[r] = replace_state_at(&w[r]);
   }
-  printf("state_replace\t%.2f\tthe door's state file replacement, relative to its directory\n",
+  printf("state_unnamed\t%.2f\tthrough a new unnamed file, relative to its directory\n",
          median_us(v, rounds));
   printf("state_unlink\t%.2f\tthe unlink of the old state file alone\n", median_us(w, rounds));
   for (int r = 0; r < rounds; ++r) {
@@ -202,5 +238,8 @@ int main(int argc, char** argv) {
   }
   printf("state_rename\t%.2f\tthe same with a rename over the old file\n", median_us(v, rounds));
   unlink(state_path);
+  char spare[1100];
+  snprintf(spare, sizeof spare, "%s/.COSTS.keldrun-spare", state_dir);
+  unlink(spare);
   return 0;
 }
