@@ -684,7 +684,8 @@ bool spare_name_of(const char* name, char* out, size_t size) {
 // turns through a lock on it, so that no writer can be writing a spare while another one
 // exchanges it in. Readers see the old file or the new one, whole. 1 when replaced, 0 on
 // failure (the file as it was), -1 when this way is not open here (the directory cannot be
-// locked, the spare is not a regular file, or there is no exchange) and another is taken.
+// locked, the spare is not a regular file of this program's alone, or there is no exchange)
+// and another is taken.
 int replace_through_spare(int dir_fd, const char* name, bool exists, const void* data,
                           size_t size) {
   char spare[kMappedPathRoom];
@@ -693,7 +694,10 @@ int replace_through_spare(int dir_fd, const char* name, bool exists, const void*
   int result = -1;
   int fd = openat(dir_fd, spare, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   struct stat info;
-  if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+  // Only a spare that is this program's own file, under no other name, is written: a file
+  // linked in under the spare's name from elsewhere is never overwritten.
+  if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
+      info.st_uid == geteuid()) {
     bool written =
         write_all(fd, static_cast<const unsigned char*>(data), size, 0) &&
         (static_cast<size_t>(info.st_size) <= size || ftruncate(fd, static_cast<off_t>(size)) == 0);

@@ -257,6 +257,14 @@ TEST(ReplaceFile, TheSpareTakesTheNextBytesAndTheFileNeverChangesInPlace) {
   std::ifstream other_in(other);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(other_in)), {}), "new");
   EXPECT_TRUE(std::filesystem::is_fifo(fifo_dir + "/.other.keldrun-spare"));
+  // Nor is a spare that another name links to: the file behind that name keeps its bytes.
+  std::string outside = dir.write("outside", "keep me");
+  std::filesystem::remove(dir.root + "/.state.keldrun-spare");
+  std::filesystem::create_hard_link(outside, dir.root + "/.state.keldrun-spare");
+  ASSERT_TRUE(replace_file(path.c_str(), "4th", 3));
+  std::ifstream outside_in(outside), fourth_in(path);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(outside_in)), {}), "keep me");
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(fourth_in)), {}), "4th");
 }
 
 TEST(ReplaceFile, DirectoryNamedInAnotherCase) {
