@@ -680,17 +680,20 @@ bool spare_name_of(const char* name, char* out, size_t size) {
 // Replaces `name` through its spare: the new bytes are written into the spare (never into the
 // file itself), which then exchanges names with the file in one step, so that the file's
 // previous contents become the next spare. Creating, linking and unlinking a new file each
-// time costs a short run about three times as much as this. Writers of one directory take
-// turns through a lock on it, so that no writer can be writing a spare while another one
-// exchanges it in. Readers see the old file or the new one, whole. 1 when replaced, 0 on
-// failure (the file as it was), -1 when this way is not open here (the directory cannot be
-// locked, the spare is not a regular file of this program's alone, or there is no exchange)
-// and another is taken.
+// time costs a short run about three times as much as this. Only the writer holding a lock
+// on the directory uses the spares, so that no writer can be writing a spare while another
+// one exchanges it in; a writer that finds the lock taken replaces the file through a new
+// file instead, which leaves the spares alone. Readers see the old file or the new one, whole. 1
+// when replaced, 0 on failure (the file as it was), -1 when this way is not open here (the
+// directory cannot be locked, the spare is not a regular file of this program's alone, or there is
+// no exchange) and another is taken.
 int replace_through_spare(int dir_fd, const char* name, bool exists, const void* data,
                           size_t size) {
   char spare[kMappedPathRoom];
   if (!spare_name_of(name, spare, sizeof spare)) return -1;
-  if (flock(dir_fd, LOCK_EX) != 0) return -1;
+  // Never waited for: a lock held by anything else (another run in the same microseconds, or
+  // a program holding it for good) sends this run the other way, which needs no lock.
+  if (flock(dir_fd, LOCK_EX | LOCK_NB) != 0) return -1;
   int result = -1;
   int fd = openat(dir_fd, spare, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   struct stat info;

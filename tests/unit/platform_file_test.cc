@@ -1,6 +1,10 @@
 // The platform layer: text-mode reading with raw offsets, and the DOS path mapping.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -257,6 +261,35 @@ TEST(ReplaceFile, TheSpareTakesTheNextBytesAndTheFileNeverChangesInPlace) {
   std::ifstream other_in(other);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(other_in)), {}), "new");
   EXPECT_TRUE(std::filesystem::is_fifo(fifo_dir + "/.other.keldrun-spare"));
+  // The directory's lock held by another program is never waited for: the file is replaced
+  // through a new file, and the spare keeps its bytes.
+  {
+    int held = open(dir.root.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(held, 0);
+    pid_t child = fork();
+    if (child == 0) {
+      flock(held, LOCK_EX);
+      sleep(30);
+      _exit(0);
+    }
+    ASSERT_GT(child, 0);
+    close(held);
+    // The child holds the lock on its own open of the directory.
+    for (int tries = 0; tries < 1000; ++tries) {
+      int probe = open(dir.root.c_str(), O_RDONLY | O_DIRECTORY);
+      bool taken = flock(probe, LOCK_EX | LOCK_NB) != 0;
+      if (!taken) flock(probe, LOCK_UN);
+      close(probe);
+      if (taken) break;
+      usleep(1000);
+    }
+    ASSERT_TRUE(replace_file(path.c_str(), "3b", 2));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    std::ifstream locked_in(path), locked_spare(dir.root + "/.state.keldrun-spare");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(locked_in)), {}), "3b");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(locked_spare)), {}), "second");
+  }
   // Nor is a spare that another name links to: the file behind that name keeps its bytes.
   std::string outside = dir.write("outside", "keep me");
   std::filesystem::remove(dir.root + "/.state.keldrun-spare");
