@@ -24,14 +24,13 @@ constexpr int kFieldRoom = kFieldMax + 1;
 constexpr int kCallSignMax = static_cast<int>(kCallSignLength);
 constexpr int kClassFieldMax = 6;  // the class line shows at most six characters
 
-// Field n of the line into the field buffer, emptied first so a missing field reads empty.
-const char* take_field(char (&field)[kFieldRoom], const char* line, int n, int max) {
-  field[0] = '\0';
-  get_field(field, line, n, max);
+// Field n of the line into the field buffer; a missing field reads empty.
+const char* take_field(char (&field)[kFieldRoom], const LineFields& line, int n, int max) {
+  line.copy(field, n, max);
   return field;
 }
 
-void print_optional_text(const char* line, int n, Label label) {
+void print_optional_text(const LineFields& line, int n, Label label) {
   char field[kFieldRoom];
   if (take_field(field, line, n, kFieldMax)[0] == '\0') return;
   print_label(label);
@@ -40,7 +39,7 @@ void print_optional_text(const char* line, int n, Label label) {
 
 using YearExpansion = int16_t (*)(int16_t, int);
 
-void print_optional_date(const char* line, int n, Label label, YearExpansion expand,
+void print_optional_date(const LineFields& line, int n, Label label, YearExpansion expand,
                          int current_year) {
   char field[kFieldRoom];
   if (take_field(field, line, n, kFieldMax)[0] == '\0') return;
@@ -61,7 +60,8 @@ void show_record(const char* line) {
   show_record_in_year(line, platform::current_year());
 }
 
-void show_record_in_year(const char* line, int current_year) {
+void show_record_in_year(const char* text, int current_year) {
+  const LineFields line(text);
   char field[kFieldRoom];
   take_field(field, line, kFieldCallSign, kCallSignMax);
   compact_call_sign(field);

@@ -99,15 +99,17 @@ KeptFiles& kept() {
 }
 
 // Reads index entry `number`; `probed` (may be null) answers from what it holds and, with
-// `keep`, keeps what was read.
+// `keep`, keeps what was read. `alone`: the search will need nothing near this entry, so only
+// the entry itself is read, not a window around it.
 bool read_index_entry(platform::File& index, int32_t number, unsigned char* entry,
-                      ProbedEntries* probed, bool keep) {
+                      ProbedEntries* probed, bool keep, bool alone) {
   if (probed != nullptr) {
     if (const unsigned char* known = probed->find(number)) {
       std::memcpy(entry, known, kWhitePagesEntrySize);
       return true;
     }
   }
+  if (alone) platform::file_read_ahead(index, number * kWhitePagesEntrySize, kWhitePagesEntrySize);
   if (!platform::file_seek(index, number * kWhitePagesEntrySize) ||
       platform::file_read(index, entry, kWhitePagesEntrySize) != kWhitePagesEntrySize) {
     return false;
@@ -137,14 +139,24 @@ int32_t search_open_index(platform::File& index, const char* key, ProbedEntries*
                                 (high - low + 1) * kWhitePagesEntrySize);
       read_ahead = true;
     }
-    unsigned char entry[kWhitePagesEntrySize];
-    if (!read_index_entry(index, probe, entry, probed, probes < ProbedEntries::kKeptProbes)) {
-      return -1;
-    }
+    const bool keep = probes < ProbedEntries::kKeptProbes;
     ++probes;
-    char entry_key[kEntryKeyWidth + 1] = {};
-    std::memcpy(entry_key, entry, kEntryKeyWidth);
-    int order = std::strcmp(key, entry_key);
+    // Inside the stretch read ahead the entry is compared where the file's window holds it.
+    const unsigned char* entry = nullptr;
+    if (read_ahead && !keep) {
+      int32_t held = 0;
+      entry = platform::file_held_bytes(index, probe * kWhitePagesEntrySize, held);
+      if (held < kWhitePagesEntrySize) entry = nullptr;
+    }
+    unsigned char entry_read[kWhitePagesEntrySize];
+    if (entry == nullptr) {
+      if (!read_index_entry(index, probe, entry_read, probed, keep, !read_ahead)) return -1;
+      entry = entry_read;
+    }
+    // The key has at most seven characters, so this is the key text compared up to its NUL
+    // (or its seventh byte, where the key must have ended too).
+    static_assert(kKeyRoom - 1 == kEntryKeyWidth);
+    int order = std::strncmp(key, reinterpret_cast<const char*>(entry), kEntryKeyWidth);
     if (order == 0) return format::get_i32(entry + kRecordNumberAt);
     if (tried_high) return -1;
     if (order < 0) {
@@ -195,6 +207,8 @@ int read_record_at(platform::File& records, unsigned char record[kWhitePagesReco
                    int32_t record_number) {
   int64_t offset = static_cast<int64_t>(record_number) * kWhitePagesRecordSize;
   if (offset > INT32_MAX) return 0;
+  // One record is all a display needs of this file: it alone is read, not a window around it.
+  platform::file_read_ahead(records, static_cast<int32_t>(offset), kWhitePagesRecordSize);
   bool whole = platform::file_seek(records, static_cast<int32_t>(offset)) &&
                platform::file_read(records, record, kWhitePagesRecordSize) == kWhitePagesRecordSize;
   return whole ? 1 : 0;

@@ -111,20 +111,55 @@ int32_t read_line_at(char* buffer, int count, platform::File& file) {
   return next;
 }
 
-void get_field(char* destination, const char* line, int n, int max) {
-  const char* p = line;
-  int remaining = n;
-  for (;; ++p) {
-    if (*p == '\0' || *p == '\n') return;
-    if (remaining == 0) break;
-    if (*p == '|') --remaining;
-  }
+namespace {
+
+bool ends_line(char c) {
+  return c == '\0' || c == '\n';
+}
+
+// The field that begins at `p`, up to its "|" or the line's end, at most `max` characters.
+void copy_field_at(char* destination, const char* p, int max) {
   int copied = 0;
-  while (copied < max && p[copied] != '|' && p[copied] != '\n' && p[copied] != '\0') {
+  while (copied < max && p[copied] != '|' && !ends_line(p[copied])) {
     destination[copied] = p[copied];
     ++copied;
   }
   destination[copied] = '\0';
+}
+
+}  // namespace
+
+void get_field(char* destination, const char* line, int n, int max) {
+  const char* p = line;
+  int remaining = n;
+  for (;; ++p) {
+    if (ends_line(*p)) return;
+    if (remaining == 0) break;
+    if (*p == '|') --remaining;
+  }
+  copy_field_at(destination, p, max);
+}
+
+// Field n begins after the line's n-th "|"; one that would begin at the line's end is
+// missing, as get_field has it.
+LineFields::LineFields(const char* line) {
+  const char* p = line;
+  if (ends_line(*p)) return;
+  start_[count_++] = p;
+  for (; !ends_line(*p); ++p) {
+    if (*p != '|') continue;
+    if (ends_line(p[1])) break;
+    start_[count_++] = p + 1;
+    if (count_ == kMaxFields) break;
+  }
+}
+
+void LineFields::copy(char* destination, int n, int max) const {
+  if (n < 0 || n >= count_) {
+    destination[0] = '\0';
+    return;
+  }
+  copy_field_at(destination, start_[n], max);
 }
 
 void cut_at_newline(char* text) {

@@ -43,6 +43,23 @@ int32_t read_line_at(char* buffer, int count, platform::File& file);
 // max + 1) and ends it with NUL. A missing field leaves destination unchanged.
 void get_field(char* destination, const char* line, int n, int max);
 
+// The fields of one line, found in a single pass, for a caller that takes many of them
+// (a full display takes sixteen): copy(n) gives the same text as get_field for field n.
+class LineFields {
+ public:
+  static constexpr int kMaxFields = 15;
+
+  explicit LineFields(const char* line);
+
+  // Copies field n (from 0), at most `max` characters, into destination (room max + 1) and
+  // ends it with NUL; a missing field (or one past the fifteenth) leaves it empty.
+  void copy(char* destination, int n, int max) const;
+
+ private:
+  const char* start_[kMaxFields];
+  int count_ = 0;  // the fields that begin before the line's end
+};
+
 // Ends `text` at its first line feed.
 void cut_at_newline(char* text);
 

@@ -536,6 +536,24 @@ void file_read_ahead(File& file, int32_t offset, int32_t length) {
   file.window = length;
 }
 
+const unsigned char* file_held_bytes(const File& file, int32_t offset, int32_t& available) {
+  available = 0;
+  if (file.fd < 0 || file.mapped || file.mode != FileMode::kBinary || file.buffer == nullptr) {
+    return nullptr;
+  }
+  constexpr int32_t kHalf = File::kBufferSize / 2;
+  if (window_holds(file.buffer_start, file.buffer_len, offset)) {
+    available = file.buffer_start + file.buffer_len - offset;
+    return file.buffer + file.window_at + (offset - file.buffer_start);
+  }
+  // Only a file larger than the buffer has a spare window, in the other half.
+  if (file.length > File::kBufferSize && window_holds(file.spare_start, file.spare_len, offset)) {
+    available = file.spare_start + file.spare_len - offset;
+    return file.buffer + (kHalf - file.window_at) + (offset - file.spare_start);
+  }
+  return nullptr;
+}
+
 bool file_seek(File& file, int32_t offset) {
   if (file.fd < 0 || offset < 0) return false;
   file.pos = offset;

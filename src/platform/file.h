@@ -92,6 +92,12 @@ char* file_gets(File& file, char* destination, int size);
 // Changes neither the position nor what any read delivers.
 void file_read_ahead(File& file, int32_t offset, int32_t length);
 
+// The raw bytes from `offset` on that a window of a binary-mode file read through its buffer
+// holds now, without reading anything: a pointer to them and, in `available`, how many there
+// are; nullptr (and 0) when no window holds that byte, for a text-mode file and for a mapped
+// one. The bytes stay valid until the next read, seek or read-ahead of the file.
+const unsigned char* file_held_bytes(const File& file, int32_t offset, int32_t& available);
+
 // Moves the read position to a raw offset (0 to the file length; further is allowed and
 // reads nothing). False for a negative offset.
 bool file_seek(File& file, int32_t offset);

@@ -125,7 +125,10 @@ void expand_macros(const char* text) {
   const SessionContext& context = session();
   for (const char* p = text; *p != '\0'; ++p) {
     if (*p != '$') {
-      std::putchar(*p);
+      // The text up to the next macro goes out in one write.
+      const size_t run = std::strcspn(p, "$");
+      std::fwrite(p, 1, run, stdout);
+      p += run - 1;
       continue;
     }
     ++p;

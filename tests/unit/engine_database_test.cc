@@ -117,6 +117,8 @@ TEST_F(DatabaseFileTest, ReadLineAtRefusesLinesThatDoNotEndInCrLf) {
   EXPECT_EQ(std::string(line_), "last\n");
 }
 
+// get_field and the one-pass LineFields give every field alike; LineFields empties the
+// destination where get_field leaves it as it was.
 TEST(GetField, CopiesOneFieldOrLeavesTheDestination) {
   struct Case {
     const char* line;
@@ -124,17 +126,31 @@ TEST(GetField, CopiesOneFieldOrLeavesTheDestination) {
     int max;
     const char* expected;  // "KEPT" when the destination stays as it was
   } cases[] = {
-      {"A|B|C\n", 0, 80, "A"},    {"A|B|C\n", 2, 80, "C"},
-      {"A|B|C\n", 3, 80, "KEPT"}, {"A||C", 1, 80, ""},
-      {"A|B|\n", 2, 80, "KEPT"},  {"A|B|", 2, 80, "KEPT"},
-      {"|B\n", 0, 80, ""},        {"123456789|x", 0, 6, "123456"},
-      {"A|B\n", 1, 0, ""},        {"\n", 0, 80, "KEPT"},
+      {"A|B|C\n", 0, 80, "A"},
+      {"A|B|C\n", 2, 80, "C"},
+      {"A|B|C\n", 3, 80, "KEPT"},
+      {"A||C", 1, 80, ""},
+      {"A|B|\n", 2, 80, "KEPT"},
+      {"A|B|", 2, 80, "KEPT"},
+      {"|B\n", 0, 80, ""},
+      {"123456789|x", 0, 6, "123456"},
+      {"A|B\n", 1, 0, ""},
+      {"\n", 0, 80, "KEPT"},
       {"", 0, 80, "KEPT"},
+      {"A\n|B", 1, 80, "KEPT"},
+      {"0|1|2|3|4|5|6|7|8|9|10|11|12|13|14|15\n", 14, 80, "14"},
+      {"0|1|2|3|4|5|6|7|8|9|10|11|12|13|14|15\n", 15, 80, "15"},
+      {"0|1|2|3|4|5|6|7|8|9|10|11|12|13|14\n", 13, 1, "1"},
   };
   for (const Case& c : cases) {
     char destination[81] = "KEPT";
     get_field(destination, c.line, c.n, c.max);
     EXPECT_STREQ(destination, c.expected) << c.line << " field " << c.n;
+    if (c.n >= LineFields::kMaxFields) continue;  // LineFields keeps the first fifteen only
+    char copied[81] = "KEPT";
+    LineFields(c.line).copy(copied, c.n, c.max);
+    EXPECT_STREQ(copied, std::string(c.expected) == "KEPT" ? "" : c.expected)
+        << c.line << " field " << c.n;
   }
 }
 

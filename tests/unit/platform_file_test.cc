@@ -144,6 +144,40 @@ TEST(LargeFile, ReadAheadChangesNeitherPositionNorBytes) {
   expect_lines_at(file, text, {320000, 327968, 319968, 0, 639968, 320032});
 }
 
+TEST(LargeFile, HeldBytesAreTheWindowsBytesAndNothingElse) {
+  TempDir dir;
+  const std::string text = numbered_lines(20000);
+  std::string path = dir.write("big.dat", text);
+  File file;
+  ASSERT_TRUE(file_open_read(file, path.c_str(), FileMode::kBinary, FileReads::kScattered));
+  int32_t available = -1;
+  EXPECT_EQ(file_held_bytes(file, 320000, available), nullptr);  // nothing read yet
+  EXPECT_EQ(available, 0);
+  file_read_ahead(file, 320000, 8000);
+  const unsigned char* held = file_held_bytes(file, 320100, available);
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(available, 7900);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(held), 32), text.substr(320100, 32));
+  // A second stretch goes to the other window; the first is still held there.
+  file_read_ahead(file, 100000, 64);
+  ASSERT_NE(file_held_bytes(file, 100000, available), nullptr);
+  EXPECT_EQ(available, 64);
+  held = file_held_bytes(file, 327999, available);
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(available, 1);
+  EXPECT_EQ(static_cast<char>(*held), text[327999]);
+  EXPECT_EQ(file_held_bytes(file, 328000, available), nullptr);  // just past the stretch
+  file_read_ahead(file, 639990, 8000);                           // past the end: 10 bytes held
+  ASSERT_NE(file_held_bytes(file, 639990, available), nullptr);
+  EXPECT_EQ(available, 10);
+
+  // Text mode delivers other bytes than the raw ones, so it holds none out.
+  File text_file;
+  ASSERT_TRUE(file_open_read(text_file, path.c_str(), FileMode::kText, FileReads::kScattered));
+  file_read_ahead(text_file, 320000, 8000);
+  EXPECT_EQ(file_held_bytes(text_file, 320000, available), nullptr);
+}
+
 TEST(LargeFile, TextReadsOfAMappedFileDropCarriageReturns) {
   TempDir dir;
   const std::string text = numbered_lines(3000);
