@@ -227,6 +227,23 @@ CopiedRun copy_bytes(const unsigned char* from, size_t available, unsigned char*
                      bool text, bool to_newline) {
   CopiedRun run;
   size_t span = std::min(available, room);
+  if (text && to_newline) {
+    // The usual case, a whole line ending in CR LF with no other CR and no Ctrl-Z in it:
+    // delivered as the loop below would, with three looks instead of six.
+    if (const void* nl = std::memchr(from, '\n', span)) {
+      const size_t end = static_cast<size_t>(static_cast<const unsigned char*>(nl) - from) + 1;
+      if (end >= 2 && from[end - 2] == kCarriageReturn &&
+          std::memchr(from, kControlZ, end) == nullptr &&
+          std::memchr(from, kCarriageReturn, end - 2) == nullptr) {
+        std::memcpy(out, from, end - 2);
+        out[end - 2] = '\n';
+        run.used = end;
+        run.delivered = end - 1;
+        run.stopped = true;
+        return run;
+      }
+    }
+  }
   if (text) {
     // At most `span` raw bytes are taken in one call (the caller calls again while its
     // destination has room), so one look for the rare Ctrl-Z covers them all.

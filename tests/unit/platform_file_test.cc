@@ -71,6 +71,31 @@ TEST(TextFile, ReadLineStopsAfterTheLineFeed) {
   EXPECT_EQ(file_read_line(file, buffer, sizeof buffer), 0);
 }
 
+TEST(TextFile, ReadLineOfEachLineShape) {
+  struct Case {
+    const char* text;
+    size_t count;
+    const char* delivered;
+    int32_t tell;
+  } cases[] = {
+      {"ab\r\ncd", 16, "ab\n", 4},   {"a\rb\r\nX", 16, "ab\n", 5}, {"ab\nX", 16, "ab\n", 3},
+      {"\r\nX", 16, "\n", 2},        {"ab\r\r\nX", 16, "ab\n", 5}, {"a\x1A\r\n", 16, "a", 1},
+      {"ab\r\n\x1A", 16, "ab\n", 4}, {"abcdef\r\n", 4, "abcd", 4}, {"abc\r\nX", 4, "abc\n", 5},
+      {"abc\r\nX", 3, "abc", 3},     {"\rab\r\n", 16, "ab\n", 5},  {"ab\r", 16, "ab", 3},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::string path = dir.write("t.txt", c.text);
+    File file;
+    ASSERT_TRUE(file_open_read(file, path.c_str(), FileMode::kText));
+    char buffer[16] = {};
+    long got = file_read_line(file, buffer, c.count);
+    EXPECT_EQ(std::string(buffer, got > 0 ? static_cast<size_t>(got) : 0), c.delivered)
+        << testing::PrintToString(std::string(c.text)) << " count " << c.count;
+    EXPECT_EQ(file_tell(file), c.tell) << testing::PrintToString(std::string(c.text));
+  }
+}
+
 TEST(TextFile, GetsReadsPiecesLikeFgets) {
   TempDir dir;
   std::string path = dir.write("t.txt", "0123456789\r\nx");
