@@ -42,16 +42,15 @@ void forget_listed_first_name() {
   last_listed_first_name[0] = '\0';
 }
 
-int skip_before_name(const SessionState& state, int32_t jump) {
+int skip_before_name(const SessionState& state, int32_t jump, JumpStart& here_start) {
   platform::File& file = name_fd;
   const int32_t here = platform::file_tell(file);
-  char here_line[LINE_READ_SIZE + 1];
   char line[LINE_READ_SIZE + 1];
-  const int32_t p = read_trial_jump(jump, here_line, line);
+  const int32_t p = read_trial_jump(jump, here_start, line);
   if (p == 0) return 0;
   char here_last[NAME_FIELD_MAX + 1];
   char landed_last[NAME_FIELD_MAX + 1];
-  read_name_field(here_last, here_line, 2);
+  read_name_field(here_last, here_start.line, 2);
   // The jump may pass only lines that sort before the wanted name. A line whose last name
   // sorts before the prefix vouches for every line before it. A line with the prefix and an
   // earlier first name vouches only when it has the same whole last name as the line the
@@ -65,6 +64,7 @@ int skip_before_name(const SessionState& state, int32_t jump) {
   }
   if (passes_only_earlier_lines) {
     platform::file_seek(file, p);
+    here_start.take(line);
     return 1;
   }
   platform::file_seek(file, here);
@@ -75,8 +75,9 @@ int first_name_search(SessionState& state) {
   open_database(format::Database::kName);
   platform::File& file = name_fd;
   platform::file_seek(file, state.match_pos);
+  JumpStart here_start;
   for (int32_t jump : SKIP_STEPS) {
-    while (skip_before_name(state, jump) == 1) {
+    while (skip_before_name(state, jump, here_start) == 1) {
     }
   }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "lookup/skip_steps.h"
 #include "session/session_state.h"
 
 namespace keldrun {
@@ -18,7 +19,8 @@ int first_name_search(SessionState& state);
 
 // One trial jump of `jump` bytes on name_fd: 1, at the start of the first whole line after
 // the target, when that line sorts before the wanted name; 0, back where it was, otherwise.
-int skip_before_name(const SessionState& state, int32_t jump);
+// `here_start` is the line at name_fd's offset (see JumpStart).
+int skip_before_name(const SessionState& state, int32_t jump, JumpStart& here_start);
 
 // Prints one page of distinct first names from list_pos. 1 when the page was filled and a
 // further first name follows under the last name (list_pos is the start of its line).

@@ -27,19 +27,19 @@ int32_t last_name_search(SessionState& state) {
   return 0;
 }
 
-int skip_same_last_name(int32_t jump) {
+int skip_same_last_name(int32_t jump, JumpStart& here_start) {
   platform::File& file = name_fd;
   const int32_t here = platform::file_tell(file);
-  char here_line[LINE_READ_SIZE + 1];
   char landed_line[LINE_READ_SIZE + 1];
-  const int32_t p = read_trial_jump(jump, here_line, landed_line);
+  const int32_t p = read_trial_jump(jump, here_start, landed_line);
   if (p == 0) return 0;
   char ref[NAME_FIELD_MAX + 1];
   char landed[NAME_FIELD_MAX + 1];
-  read_name_field(ref, here_line, 2);
+  read_name_field(ref, here_start.line, 2);
   read_name_field(landed, landed_line, 2);
   const bool same_group = std::strcmp(landed, ref) == 0;
   platform::file_seek(file, same_group ? p : here);
+  if (same_group) here_start.take(landed_line);
   return same_group ? 1 : 0;
 }
 
@@ -56,8 +56,10 @@ int32_t next_last_name() {
   read_short_last_name(ref, line);
   platform::file_seek(file, start);
 
+  JumpStart here_start;
+  here_start.take(line);
   for (int32_t jump : SKIP_STEPS) {
-    while (skip_same_last_name(jump) == 1) {
+    while (skip_same_last_name(jump, here_start) == 1) {
     }
   }
 

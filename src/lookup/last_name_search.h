@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "lookup/skip_steps.h"
 #include "session/session_state.h"
 
 namespace keldrun {
@@ -22,7 +23,7 @@ int32_t next_last_name();
 
 // One trial jump of `jump` bytes on name_fd: 1, at the start of the line landed on, when
 // that line has the same last name as the line the jump started from; 0, back where it
-// started, otherwise.
-int skip_same_last_name(int32_t jump);
+// started, otherwise. `here_start` is the line at name_fd's offset (see JumpStart).
+int skip_same_last_name(int32_t jump, JumpStart& here_start);
 
 }  // namespace keldrun
