@@ -14,6 +14,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/unnamed_file.h"
+
 namespace keldrun::platform {
 namespace {
 
@@ -274,7 +276,7 @@ bool can_write_file(const std::string& path, std::string& error) {
   }
   std::string parent = parent_of(path);
   int fd = open(parent.c_str(), O_RDWR | O_TMPFILE | O_CLOEXEC, 0600);
-  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+  if (fd < 0 && lacks_unnamed_files(errno)) {
     // A file system without unnamed files: the directory's permissions must do.
     if (access(parent.c_str(), W_OK | X_OK) == 0) return true;
   }

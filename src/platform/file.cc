@@ -21,6 +21,7 @@
 
 #include "platform/directory_generation.h"
 #include "platform/path_map.h"
+#include "platform/unnamed_file.h"
 
 namespace keldrun::platform {
 namespace {
@@ -661,19 +662,6 @@ bool put_in_place(const char* temporary, const char* mapped, bool exists) {
   return rename(temporary, mapped) == 0;
 }
 
-// Gives the unnamed file `fd` the name `swap` in the directory `dir_fd`. By the descriptor
-// itself where the system allows it (Linux 6.10 on lets the file's own opener do so), else
-// through its /proc/self/fd link. 0 on success, else the errno of the last try; ENOSYS when
-// neither way exists here (no /proc).
-int link_unnamed_file(int fd, int dir_fd, const char* swap) {
-  if (linkat(fd, "", dir_fd, swap, AT_EMPTY_PATH) == 0) return 0;
-  if (errno == EEXIST) return EEXIST;
-  char self[64];
-  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-  if (linkat(AT_FDCWD, self, dir_fd, swap, AT_SYMLINK_FOLLOW) == 0) return 0;
-  return errno == ENOENT ? ENOSYS : errno;
-}
-
 // Writes the new file as an unnamed file of the directory (O_TMPFILE), which gets a name only
 // once it is complete: a run killed while writing leaves nothing behind. Every step works
 // relative to the directory, opened once, so that the directory's path is walked once.
@@ -682,7 +670,7 @@ int link_unnamed_file(int fd, int dir_fd, const char* swap) {
 int replace_through_unnamed_file(int dir_fd, const char* name, bool exists, const void* data,
                                  size_t size) {
   int fd = openat(dir_fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-  if (fd < 0) return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? -1 : 0;
+  if (fd < 0) return lacks_unnamed_files(errno) ? -1 : 0;
   char swap[kMappedPathRoom];
   bool ok = swap_name_of(name, swap, sizeof swap) &&
             write_all(fd, static_cast<const unsigned char*>(data), size, 0);

@@ -1,5 +1,5 @@
-// POSIX side of the files written in one step (see staged_file.h): mkstemp, write, fsync,
-// rename and a sync of the directory.
+// POSIX side of the files written in one step (see staged_file.h): an unnamed file (or
+// mkstemp), write, fsync, link, rename and a sync of the directory.
 #include "platform/staged_file.h"
 
 #include <fcntl.h>
@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/unnamed_file.h"
 
 namespace keldrun::platform {
 
@@ -39,6 +41,29 @@ bool StagedFile::open(const std::string& directory, const std::string& name, std
   directory_ = directory;
   std::string prefix = !directory.empty() && directory.back() == '/' ? directory : directory + "/";
   final_path_ = prefix + name;
+  swap_path_ = prefix + "." + name + ".keldrun-new";
+  // An unnamed file needs a way to be linked in later: by its descriptor (Linux 6.10 on) or
+  // through /proc, which is the way when /proc is there.
+  if (access("/proc/self/fd", X_OK) == 0) {
+    fd_ =
+        ::open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd_ >= 0) {
+      unnamed_ = true;
+      // The door may run under another user: the files are readable by all, as a plain
+      // create with the usual umask would make them.
+      fchmod(fd_, 0644);
+      return true;
+    }
+    if (!lacks_unnamed_files(errno)) {
+      error = system_error("cannot create a temporary file", final_path_);
+      return false;
+    }
+  }
+  return open_named(prefix, name, error);
+}
+
+bool StagedFile::open_named(const std::string& prefix, const std::string& name,
+                            std::string& error) {
   std::string pattern = prefix + "." + name + ".tmp-XXXXXX";
   std::vector<char> path(pattern.begin(), pattern.end());
   path.push_back('\0');
@@ -49,10 +74,12 @@ bool StagedFile::open(const std::string& directory, const std::string& name, std
     return false;
   }
   temporary_path_ = path.data();
-  // The door may run under another user: the files are readable by all, as a plain create
-  // with the usual umask would make them.
   fchmod(fd_, 0644);
   return true;
+}
+
+const std::string& StagedFile::reported_path() const {
+  return unnamed_ ? final_path_ : temporary_path_;
 }
 
 bool StagedFile::open(const std::string& path, std::string& error) {
@@ -67,7 +94,7 @@ bool StagedFile::flush(std::string& error) {
     ssize_t put = ::write(fd_, buffer_.get() + done, buffered_ - done);
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
-      error = system_error("cannot write", temporary_path_);
+      error = system_error("cannot write", reported_path());
       return false;
     }
     done += static_cast<std::size_t>(put);
@@ -104,21 +131,49 @@ bool StagedFile::finish(std::string& error) {
   }
   if (!flush(error)) return false;
   if (fsync(fd_) != 0) {
-    error = system_error("cannot sync", temporary_path_);
+    error = system_error("cannot sync", reported_path());
     return false;
   }
+  buffer_.reset();
+  finished_ = true;
+  // An unnamed file stays open: its descriptor is what links it in.
+  if (unnamed_) return true;
   int fd = fd_;
   fd_ = -1;
   if (close(fd) != 0) {
     error = system_error("cannot close", temporary_path_);
     return false;
   }
-  buffer_.reset();
-  finished_ = true;
+  return true;
+}
+
+bool StagedFile::link_under_swap_name(std::string& error) {
+  // Two tries: a swap name left by a process killed between its link and its rename (or
+  // taken by another writer of the same target at the same moment) is removed first.
+  int failure = 0;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    failure = link_unnamed_file(fd_, AT_FDCWD, swap_path_.c_str());
+    if (failure != EEXIST) break;
+    unlink(swap_path_.c_str());
+  }
+  int fd = fd_;
+  fd_ = -1;
+  const bool closed = close(fd) == 0;
+  if (failure != 0) {
+    errno = failure;
+    error = system_error("cannot link into place", final_path_);
+    return false;
+  }
+  temporary_path_ = swap_path_;  // removed by discard should the rename fail
+  if (!closed) {
+    error = system_error("cannot close", final_path_);
+    return false;
+  }
   return true;
 }
 
 bool StagedFile::rename_into_place(std::string& error) {
+  if (unnamed_ && temporary_path_.empty() && !link_under_swap_name(error)) return false;
   if (rename(temporary_path_.c_str(), final_path_.c_str()) != 0) {
     error = system_error("cannot rename into place", final_path_);
     return false;

@@ -1,9 +1,14 @@
-// Files written in one step: the bytes go to a new file created exclusively under a unique
-// temporary name in the target's directory, through a buffer; the file is synced, renamed
-// over the target and the directory synced, so that a reader never meets a half-written
-// file and a failed run leaves the target as it was. A set of files (a database directory)
-// is renamed into place only when every file of the set is complete. The temporary file is
-// removed on any failure and when the object is destroyed before its commit.
+// Files written in one step: the bytes go, through a buffer, to a new unnamed file of the
+// target's directory (O_TMPFILE); once complete and synced it is linked in as
+// ".NAME.keldrun-new", renamed over the target and the directory synced, so that a reader
+// never meets a half-written file, a failed run leaves the target as it was, and a process
+// killed while writing leaves nothing behind. Killed in the instant between the link and the
+// rename it leaves the ".NAME.keldrun-new" file, which the next commit of the same target
+// replaces. On a file system without unnamed files (or with no way to link one here) the file
+// is created exclusively under a unique ".NAME.tmp-XXXXXX" name instead, which a killed
+// process can leave. A set of files (a database directory) is put into place only when
+// every file of the set is complete. The temporary file is removed on any failure and when
+// the object is destroyed before its commit.
 #pragma once
 
 #include <cstddef>
@@ -42,10 +47,16 @@ class StagedFile {
                          std::string& error);
   bool flush(std::string& error);
   bool rename_into_place(std::string& error);
+  bool open_named(const std::string& prefix, const std::string& name, std::string& error);
+  bool link_under_swap_name(std::string& error);
+  // The file's path for reports: its temporary name, or the target's for an unnamed file.
+  const std::string& reported_path() const;
 
   int fd_ = -1;
+  bool unnamed_ = false;  // fd_ is an unnamed file, kept open until it is linked
   std::string directory_;
-  std::string temporary_path_;
+  std::string temporary_path_;  // the named temporary file, or the unnamed one's link name
+  std::string swap_path_;       // where an unnamed file is linked in just before its rename
   std::string final_path_;
   // Allocated at the first write and left uninitialised, so that a file written in a few
   // small pieces (an index) costs no more memory than it writes.

@@ -97,10 +97,38 @@ TEST_F(StagedFileTest, NothingLeftWhenDestroyedBeforeTheCommit) {
     ASSERT_TRUE(file.open(dir_, "out.txt", error)) << error;
     ASSERT_TRUE(file.write("new\n", 4, error));
     ASSERT_TRUE(file.finish(error));
-    EXPECT_EQ(names().size(), 2u);  // the target and the temporary file
+    EXPECT_EQ(names(), std::vector<std::string>{"out.txt"});  // the new file has no name yet
   }
   EXPECT_EQ(names(), std::vector<std::string>{"out.txt"});
   EXPECT_EQ(contents("out.txt"), "old\n");
+}
+
+// A writer killed at any moment before its commit leaves no file behind; one killed between
+// the link and the rename leaves ".NAME.keldrun-new", which the next commit replaces.
+TEST_F(StagedFileTest, AKilledWriterLeavesNothingAndAStaleLinkNameIsReplaced) {
+  put("out.txt", "old\n");
+  const std::string text = large_text();
+  auto write_and_die = [&] {
+    StagedFile file;
+    std::string error;
+    if (!file.open(dir_, "out.txt", error) || !file.write(text.data(), text.size(), error) ||
+        !file.finish(error)) {
+      std::_Exit(2);
+    }
+    std::raise(SIGKILL);
+  };
+  EXPECT_EXIT(write_and_die(), ::testing::KilledBySignal(SIGKILL), "");
+  EXPECT_EQ(names(), std::vector<std::string>{"out.txt"});
+  EXPECT_EQ(contents("out.txt"), "old\n");
+
+  put(".out.txt.keldrun-new", "left by a killed commit");
+  StagedFile file;
+  std::string error;
+  ASSERT_TRUE(file.open(dir_, "out.txt", error)) << error;
+  ASSERT_TRUE(file.write("new\n", 4, error));
+  ASSERT_TRUE(file.commit(error)) << error;
+  EXPECT_EQ(names(), std::vector<std::string>{"out.txt"});
+  EXPECT_EQ(contents("out.txt"), "new\n");
 }
 
 TEST_F(StagedFileTest, TwoWritersOfOneTargetGetTheirOwnTemporaryFiles) {

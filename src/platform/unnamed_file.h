@@ -1,0 +1,18 @@
+// Unnamed files (O_TMPFILE): a file written without a name gets one only once it is complete,
+// so that a process killed while writing it leaves nothing behind. Shared by the door's state
+// file and the tools' staged files.
+#pragma once
+
+namespace keldrun::platform {
+
+// Gives the unnamed file `fd` the name `name` in the directory `dir_fd` (or AT_FDCWD for a
+// path). By the descriptor itself where the system allows it (Linux 6.10 on lets the file's
+// own opener do so), else through its /proc/self/fd link. 0 on success, else the errno of the
+// last try: EEXIST when the name is taken, ENOSYS when neither way exists here (no /proc).
+int link_unnamed_file(int fd, int dir_fd, const char* name);
+
+// True when open() failed with `error` because the file system (or the kernel) has no
+// unnamed files, so that a named temporary file must do.
+bool lacks_unnamed_files(int error);
+
+}  // namespace keldrun::platform
