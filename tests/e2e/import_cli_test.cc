@@ -139,12 +139,16 @@ TEST(ImportCli, StrayBarInTheFirstRowKeepsEveryGoodRow) {
 TEST(ImportCli, TooManyMalformedRowsFailTheImport) {
   DoorFixture door;
   door.write_file("records.txt", "kept\n");
-  RunResult run =
-      door.admin({"import-uls", "--year", "2026", fixture("uls"), door.path("records.txt")});
+  RunResult run = door.admin({"import-uls", "--year", "2026", "--rejects", door.path("rejects"),
+                              fixture("uls"), door.path("records.txt")});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("HD.dat: 3 of 15 rows malformed, more than 1%"), std::string::npos)
       << run.err;
   EXPECT_EQ(door.read_file("records.txt"), "kept\n");
+  // The rejects list of the failed import is written all the same: it says what to mend.
+  EXPECT_NE(door.read_file("rejects").find("HD.dat:14: 39 fields, at least 44 needed"),
+            std::string::npos)
+      << door.read_file("rejects");
   RunResult ised = door.admin({"import-ised", "--max-malformed", "0",
                                fixture("ised/amateur_delim.txt"), door.path("records.txt")});
   EXPECT_EQ(ised.status, 1);

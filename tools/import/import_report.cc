@@ -60,30 +60,32 @@ std::string FileCounts::summary(const std::vector<RowReason>& shown) const {
 
 bool RejectList::open(const std::string& path, std::string& error) {
   if (path.empty()) return true;
-  file_ = std::fopen(path.c_str(), "wb");
-  if (file_ == nullptr) {
-    error = std::strerror(errno);
-    return false;
-  }
+  if (!file_.open(path, error)) return false;
+  open_ = true;
   return true;
 }
 
 bool RejectList::close() {
-  if (file_ != nullptr && std::fclose(file_) != 0) failed_ = true;
-  file_ = nullptr;
+  if (!open_) return !failed_;
+  open_ = false;
+  if (failed_) {
+    file_.discard();  // a list that could not be written whole is not put in place
+    return false;
+  }
+  std::string error;
+  if (!file_.commit(error)) failed_ = true;
   return !failed_;
 }
 
 RejectList::~RejectList() {
-  if (file_ != nullptr) std::fclose(file_);
+  close();
 }
 
 void RejectList::add(const std::string& file, std::uint64_t line, const std::string& what) {
-  if (file_ == nullptr) return;
-  if (std::fprintf(file_, "%s:%llu: %s\n", file.c_str(), static_cast<unsigned long long>(line),
-                   what.c_str()) < 0) {
-    failed_ = true;
-  }
+  if (!open_ || failed_) return;
+  const std::string text = file + ":" + std::to_string(line) + ": " + what + "\n";
+  std::string error;
+  if (!file_.write(text.data(), text.size(), error)) failed_ = true;
 }
 
 bool import_acceptable(const std::vector<FileCounts>& files, std::uint64_t records,

@@ -4,9 +4,10 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "platform/staged_file.h"
 
 namespace keldrun::tools {
 
@@ -56,15 +57,18 @@ bool import_acceptable(const std::vector<FileCounts>& files, std::uint64_t recor
 // Where malformed rows are listed ("FILE:LINE: what is wrong"), when the user asked for it.
 class RejectList {
  public:
-  // Opens `path` for writing (empty: no list); false with `error` set when it cannot.
+  // Opens `path` for writing (empty: no list); false with `error` set when it cannot. The list
+  // is written in one step: it replaces `path` whole when it is closed, or when it is let go
+  // on a failed import, whose malformed rows it lists all the same.
   bool open(const std::string& path, std::string& error);
   ~RejectList();
   void add(const std::string& file, std::uint64_t line, const std::string& what);
-  // Closes the list; false when anything could not be written.
+  // Puts the list in place; false when anything could not be written.
   bool close();
 
  private:
-  std::FILE* file_ = nullptr;
+  platform::StagedFile file_;
+  bool open_ = false;
   bool failed_ = false;
 };
 
