@@ -5,12 +5,16 @@
 
 #include "display/record_display.h"
 #include "engine/database.h"
+#include "format/record_layout.h"
 
 namespace keldrun {
 
 namespace {
 
-constexpr int kFieldRoom = 81;
+constexpr int kFieldMax = static_cast<int>(format::kDisplayFieldLength);
+constexpr int kFieldRoom = kFieldMax + 1;
+constexpr int kCallSignMax = static_cast<int>(format::kCallSignLength);
+constexpr int kListNameMax = 30;   // characters of a first or last name a list line shows
 constexpr int kNameTextRoom = 65;  // first name 30, initial 1, last name 30, three blanks
 
 struct ListLine {
@@ -37,16 +41,18 @@ void start_list_line(ListLine& list_line, const char* line, const char* name_for
   std::memset(list_line.text, ' ', LIST_LINE_WIDTH);
   list_line.text[LIST_LINE_WIDTH] = '\0';
   char field[kFieldRoom];
-  take_field(field, line, 0, 6);
+  take_field(field, line, format::kFieldCallSign, kCallSignMax);
   compact_call_sign(field);
   write_at(list_line, 1, "%6.6s  ", field);
-  write_at(list_line, 9, "%1.1s  ", take_field(field, line, 1, 1));
-  char first_name[31];
+  write_at(list_line, 9, "%1.1s  ", take_field(field, line, format::kFieldClass, 1));
+  char first_name[kListNameMax + 1];
   char initial[2];
-  char last_name[31];
+  char last_name[kListNameMax + 1];
   char name_text[kNameTextRoom];
-  std::snprintf(name_text, sizeof name_text, "%s %s %s ", take_field(first_name, line, 3, 30),
-                take_field(initial, line, 4, 1), take_field(last_name, line, 2, 30));
+  std::snprintf(name_text, sizeof name_text, "%s %s %s ",
+                take_field(first_name, line, format::kFieldFirstName, kListNameMax),
+                take_field(initial, line, format::kFieldInitial, 1),
+                take_field(last_name, line, format::kFieldLastName, kListNameMax));
   write_at(list_line, 12, name_format, name_text);
 }
 
@@ -62,8 +68,8 @@ void print_city_list_line(const char* line) {
   ListLine list_line;
   start_list_line(list_line, line, "%-31.31s ");
   char field[kFieldRoom];
-  write_at(list_line, 44, "%-28.28s ", take_field(field, line, 5, 80));
-  take_field(field, line, 8, 80);
+  write_at(list_line, 44, "%-28.28s ", take_field(field, line, format::kFieldStreet, kFieldMax));
+  take_field(field, line, format::kFieldZip, kFieldMax);
   if (std::strlen(field) == 6) {
     write_at(list_line, 72, "%3.3s %3.3s", field, field + 3);
   } else {
@@ -76,8 +82,8 @@ void print_zip_list_line(const char* line) {
   ListLine list_line;
   start_list_line(list_line, line, "%-26.26s ");
   char field[kFieldRoom];
-  write_at(list_line, 39, "%-23.23s ", take_field(field, line, 5, 80));
-  write_at(list_line, 63, "%-16.16s", take_field(field, line, 6, 80));
+  write_at(list_line, 39, "%-23.23s ", take_field(field, line, format::kFieldStreet, kFieldMax));
+  write_at(list_line, 63, "%-16.16s", take_field(field, line, format::kFieldCity, kFieldMax));
   std::printf("%s\n", list_line.text);
 }
 

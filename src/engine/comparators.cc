@@ -10,6 +10,12 @@ namespace keldrun {
 
 namespace {
 
+// The characters of each field that take part in a comparison.
+constexpr int kLastNameCompared = static_cast<int>(format::kLastNameCompared);
+constexpr int kZipCompared = static_cast<int>(format::kZipCompared);
+constexpr int kStateCompared = static_cast<int>(format::kStateCompared);
+constexpr int kCityCompared = static_cast<int>(format::kCityCompared);
+
 int sign_of(int value) {
   return (value > 0) - (value < 0);
 }
@@ -34,40 +40,41 @@ int compare_callsign(const char* key, const char* line) {
 }
 
 int compare_last_name(const SessionState& state, const char* line) {
-  char last_name[41];
+  char last_name[kLastNameCompared + 1];
   last_name[0] = '\0';
-  get_field(last_name, line, 2, 40);
+  get_field(last_name, line, format::kFieldLastName, kLastNameCompared);
   // Over the typed length only: a stored name that begins with the typed text is equal.
   return sign_of(std::strncmp(state.last_name, last_name, std::strlen(state.last_name)));
 }
 
 int compare_zip_prefix(const char* zip_key, const char* line) {
-  char zip[7];
+  char zip[kZipCompared + 1];
   zip[0] = '\0';
-  get_field(zip, line, 8, 6);
+  get_field(zip, line, format::kFieldZip, kZipCompared);
   return sign_of(std::strncmp(zip_key, zip, std::strlen(zip_key)));
 }
 
 int compare_zip_exact(const char* zip_key, const char* line) {
-  char zip[7];
+  char zip[kZipCompared + 1];
   zip[0] = '\0';
-  get_field(zip, line, 8, 6);
-  return sign_of(std::strncmp(zip_key, zip, 6));
+  get_field(zip, line, format::kFieldZip, kZipCompared);
+  return sign_of(std::strncmp(zip_key, zip, kZipCompared));
 }
 
 int16_t city_compare(const char* city_key, const char* line) {
-  char state[3];
+  char state[kStateCompared + 1];
   state[0] = '\0';
-  get_field(state, line, 7, 2);
-  int order = std::strncmp(city_key, state, 2);
+  get_field(state, line, format::kFieldState, kStateCompared);
+  int order = std::strncmp(city_key, state, kStateCompared);
   if (order != 0) return static_cast<int16_t>(sign_of(order));
-  char city[39];
+  char city[kCityCompared + 1];
   city[0] = '\0';
-  get_field(city, line, 6, 38);
+  get_field(city, line, format::kFieldCity, kCityCompared);
   // The city part starts at the key's third character; a key shorter than the state code
   // has no city part.
-  const char* key_city = std::strlen(city_key) >= 2 ? city_key + 2 : "";
-  return static_cast<int16_t>(sign_of(std::strncmp(key_city, city, 38)));
+  const char* key_city =
+      std::strlen(city_key) >= format::kStateCompared ? city_key + kStateCompared : "";
+  return static_cast<int16_t>(sign_of(std::strncmp(key_city, city, kCityCompared)));
 }
 
 }  // namespace keldrun

@@ -8,6 +8,7 @@
 #include "display/record_display.h"
 #include "display/white_pages.h"
 #include "engine/database.h"
+#include "format/record_layout.h"
 #include "lookup/name_fields.h"
 #include "lookup/skip_steps.h"
 #include "session/catalogue.h"
@@ -50,7 +51,7 @@ int skip_before_name(const SessionState& state, int32_t jump, JumpStart& here_st
   if (p == 0) return 0;
   char here_last[NAME_FIELD_MAX + 1];
   char landed_last[NAME_FIELD_MAX + 1];
-  read_name_field(here_last, here_start.line, 2);
+  read_name_field(here_last, here_start.line, format::kFieldLastName);
   // The jump may pass only lines that sort before the wanted name. A line whose last name
   // sorts before the prefix vouches for every line before it. A line with the prefix and an
   // earlier first name vouches only when it has the same whole last name as the line the
@@ -59,7 +60,7 @@ int skip_before_name(const SessionState& state, int32_t jump, JumpStart& here_st
   const int c1 = last_name_prefix_compare(state, line);
   bool passes_only_earlier_lines = c1 > 0;
   if (c1 == 0 && name_compare(state, line) > 0) {
-    read_name_field(landed_last, line, 2);
+    read_name_field(landed_last, line, format::kFieldLastName);
     passes_only_earlier_lines = std::strcmp(landed_last, here_last) == 0;
   }
   if (passes_only_earlier_lines) {
@@ -115,7 +116,7 @@ int first_name_list_page(SessionState& state) {
       platform::file_close(file);
       return 0;
     }
-    read_name_field(first, line, 3);
+    read_name_field(first, line, format::kFieldFirstName);
     if (!is_repeated_first_name(first)) {
       std::printf("%s\n", first);
       ++count;
@@ -131,7 +132,7 @@ int first_name_list_page(SessionState& state) {
       platform::file_close(file);
       return 0;
     }
-    read_name_field(first, line, 3);
+    read_name_field(first, line, format::kFieldFirstName);
     if (!is_repeated_first_name(first)) {
       state.list_pos = line_start;
       platform::file_close(file);
@@ -153,7 +154,7 @@ void name_group_list(const SessionState& state) {
   for (int printed = 0; printed < NAME_GROUP_LIMIT; ++printed) {
     if (read_line_or_fail(line, file) < 0) return;
     read_short_last_name(last, line);
-    read_name_field(first, line, 3);
+    read_name_field(first, line, format::kFieldFirstName);
     if (printed == 0) {
       std::strcpy(group_last, last);
       std::strcpy(group_first, first);

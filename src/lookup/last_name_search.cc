@@ -7,6 +7,7 @@
 
 #include "engine/database.h"
 #include "engine/search_window.h"
+#include "format/record_layout.h"
 #include "lookup/name_fields.h"
 #include "lookup/search_reports.h"
 #include "lookup/skip_steps.h"
@@ -35,8 +36,8 @@ int skip_same_last_name(int32_t jump, JumpStart& here_start) {
   if (p == 0) return 0;
   char ref[NAME_FIELD_MAX + 1];
   char landed[NAME_FIELD_MAX + 1];
-  read_name_field(ref, here_start.line, 2);
-  read_name_field(landed, landed_line, 2);
+  read_name_field(ref, here_start.line, format::kFieldLastName);
+  read_name_field(landed, landed_line, format::kFieldLastName);
   const bool same_group = std::strcmp(landed, ref) == 0;
   platform::file_seek(file, same_group ? p : here);
   if (same_group) here_start.take(landed_line);
@@ -102,7 +103,7 @@ int last_name_list_page(SessionState& state) {
       return 0;
     }
     if (next == 0) report_read_failure();
-    read_name_field(last, line, 2);
+    read_name_field(last, line, format::kFieldLastName);
     std::printf("%s\n", last);
     platform::file_seek(file, state.list_pos);
     state.list_pos = next_last_name();

@@ -6,6 +6,7 @@
 #include "display/record_display.h"
 #include "engine/database.h"
 #include "engine/search_window.h"
+#include "format/record_layout.h"
 #include "lookup/record_list_page.h"
 #include "lookup/search_reports.h"
 #include "session/bounded_text.h"
@@ -18,9 +19,9 @@ namespace {
 // A ZIP listing goes on while field 8 agrees with zip_key in its first five characters, also
 // for a six-character postal key.
 bool has_listed_zip(const SessionState& state, const char* line) {
-  char zip[7];
+  char zip[format::kZipCompared + 1];
   zip[0] = '\0';
-  get_field(zip, line, 8, 6);
+  get_field(zip, line, format::kFieldZip, static_cast<int>(format::kZipCompared));
   return std::strncmp(zip, state.zip_key, ZIP_LIST_COMPARE) == 0;
 }
 
