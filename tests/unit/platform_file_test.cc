@@ -154,12 +154,18 @@ TEST(LargeFile, ScatteredReadsGiveTheFileBytesReadOrMapped) {
   EXPECT_FALSE(records.mapped);
 }
 
-TEST(LargeFile, ReadAheadChangesNeitherPositionNorBytes) {
+// A 640,000-byte file of numbered lines, far larger than the file buffer.
+struct LargeTextFile {
   TempDir dir;
   const std::string text = numbered_lines(20000);
-  std::string path = dir.write("big.dat", text);
+  const std::string path = dir.write("big.dat", text);
+};
+
+TEST(LargeFile, ReadAheadChangesNeitherPositionNorBytes) {
+  const LargeTextFile big;
+  const std::string& text = big.text;
   File file;
-  ASSERT_TRUE(file_open_read(file, path.c_str(), FileMode::kBinary, FileReads::kScattered));
+  ASSERT_TRUE(file_open_read(file, big.path.c_str(), FileMode::kBinary, FileReads::kScattered));
   ASSERT_TRUE(file_seek(file, 640));
   file_read_ahead(file, 320000, 8000);
   file_read_ahead(file, 320000, 100000);  // more than a window: nothing happens
@@ -170,11 +176,10 @@ TEST(LargeFile, ReadAheadChangesNeitherPositionNorBytes) {
 }
 
 TEST(LargeFile, HeldBytesAreTheWindowsBytesAndNothingElse) {
-  TempDir dir;
-  const std::string text = numbered_lines(20000);
-  std::string path = dir.write("big.dat", text);
+  const LargeTextFile big;
+  const std::string& text = big.text;
   File file;
-  ASSERT_TRUE(file_open_read(file, path.c_str(), FileMode::kBinary, FileReads::kScattered));
+  ASSERT_TRUE(file_open_read(file, big.path.c_str(), FileMode::kBinary, FileReads::kScattered));
   int32_t available = -1;
   EXPECT_EQ(file_held_bytes(file, 320000, available), nullptr);  // nothing read yet
   EXPECT_EQ(available, 0);
@@ -198,7 +203,7 @@ TEST(LargeFile, HeldBytesAreTheWindowsBytesAndNothingElse) {
 
   // Text mode delivers other bytes than the raw ones, so it holds none out.
   File text_file;
-  ASSERT_TRUE(file_open_read(text_file, path.c_str(), FileMode::kText, FileReads::kScattered));
+  ASSERT_TRUE(file_open_read(text_file, big.path.c_str(), FileMode::kText, FileReads::kScattered));
   file_read_ahead(text_file, 320000, 8000);
   EXPECT_EQ(file_held_bytes(text_file, 320000, available), nullptr);
 }
