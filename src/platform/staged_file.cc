@@ -134,16 +134,17 @@ bool StagedFile::finish(std::string& error) {
     error = system_error("cannot sync", reported_path());
     return false;
   }
+  // An unnamed file stays open: its descriptor is what links it in.
+  if (!unnamed_) {
+    int fd = fd_;
+    fd_ = -1;
+    if (close(fd) != 0) {
+      error = system_error("cannot close", temporary_path_);
+      return false;
+    }
+  }
   buffer_.reset();
   finished_ = true;
-  // An unnamed file stays open: its descriptor is what links it in.
-  if (unnamed_) return true;
-  int fd = fd_;
-  fd_ = -1;
-  if (close(fd) != 0) {
-    error = system_error("cannot close", temporary_path_);
-    return false;
-  }
   return true;
 }
 
