@@ -521,6 +521,31 @@ char* file_gets(File& file, char* destination, int size) {
   return stored > 0 ? destination : nullptr;
 }
 
+bool file_skip_whole_line(File& file, int size, char& first) {
+  // Only the window in use, as fill_buffer_at_pos would find it: no read, no swap, and no
+  // mapped bytes outside the guard.
+  if (size <= 1 || file.fd < 0 || file.mapped ||
+      !window_holds(file.buffer_start, file.buffer_len, file.pos)) {
+    return false;
+  }
+  size_t available = 0;
+  const unsigned char* from = window_bytes_at_pos(file, available);
+  // file_gets takes at most size - 1 bytes (a CR dropped counts among them): a line feed
+  // within them ends the piece, whatever CR bytes come before it.
+  const size_t span = std::min(available, static_cast<size_t>(size - 1));
+  const void* line_feed = std::memchr(from, '\n', span);
+  if (line_feed == nullptr) return false;
+  const size_t end = static_cast<size_t>(static_cast<const unsigned char*>(line_feed) - from) + 1;
+  size_t at = 0;
+  if (file.mode == FileMode::kText) {
+    if (std::memchr(from, kControlZ, end) != nullptr) return false;
+    while (from[at] == kCarriageReturn) ++at;  // the line feed ends this at the latest
+  }
+  first = static_cast<char>(from[at]);
+  file.pos += static_cast<int32_t>(end);
+  return true;
+}
+
 void file_read_ahead(File& file, int32_t offset, int32_t length) {
   constexpr int32_t kHalf = File::kBufferSize / 2;
   if (file.fd < 0 || file.mapped || file.length <= File::kBufferSize || offset < 0 || length <= 0 ||

@@ -86,6 +86,13 @@ long file_read_line(File& file, void* destination, size_t count);
 // Returns nullptr when nothing could be read.
 char* file_gets(File& file, char* destination, int size);
 
+// Moves past the piece that file_gets(file, ..., size) would deliver next without copying
+// it, where the bytes at hand tell it whole: a line that ends within size - 1 bytes, held in
+// the window in use, with no Ctrl-Z in it (text mode). `first` is the piece's first byte as
+// file_gets would deliver it. False, with nothing moved, otherwise: the caller then reads the
+// piece with file_gets. For scans that look only at where each line begins.
+bool file_skip_whole_line(File& file, int size, char& first);
+
 // Reads the raw bytes [offset, offset + length) of a file read in windows into one window
 // at once, when they fit half the buffer and no window holds them yet, so that the reads of
 // that stretch which follow need no read call of their own (a binary search's last probes).

@@ -51,8 +51,17 @@ int32_t noted_offset(const int32_t* offsets, int n) {
   return n > 0 && n < kNotedEntries ? offsets[n] - 1 : -1;
 }
 
-bool is_comment_line(const char* line) {
-  return line[0] == '#' || line[0] == ';';
+bool is_comment_start(char first) {
+  return first == '#' || first == ';';
+}
+
+// The next piece of the catalogue: skipped where the scan needs only its first byte
+// (`needed` false) and the file can tell that much, else read into `line`. False at the end.
+bool next_piece(char (&line)[kPieceRoom], bool needed, char& first) {
+  if (!needed && platform::file_skip_whole_line(catalogue_file, kPieceRoom, first)) return true;
+  if (platform::file_gets(catalogue_file, line, kPieceRoom) == nullptr) return false;
+  first = line[0];
+  return true;
 }
 
 // Chooses the language list line for session().language into `chosen` (from its first
@@ -171,10 +180,13 @@ void print_message(int16_t n) {
   int block = noted >= 0 ? n - 1 : 0;
   bool in_block = false;
   int32_t line_start = platform::file_tell(catalogue_file);
-  while (platform::file_gets(catalogue_file, line, sizeof line) != nullptr) {
+  char first;
+  // A piece before block n is needed only for its first byte: before block n - 1 every line
+  // belongs to an earlier block or is a comment, and inside block n - 1 a line continues it.
+  while (next_piece(line, !(block < n - 1 || (block == n - 1 && in_block)), first)) {
     const int32_t this_line = line_start;
     line_start = platform::file_tell(catalogue_file);
-    if (is_comment_line(line)) {
+    if (is_comment_start(first)) {
       if (in_block && block == n) return;
       in_block = false;
       continue;
@@ -199,10 +211,12 @@ void print_label(int16_t n) {
   char line[kPieceRoom];
   int counted = noted >= 0 ? n - 1 : 0;
   int32_t line_start = platform::file_tell(catalogue_file);
-  while (platform::file_gets(catalogue_file, line, sizeof line) != nullptr) {
+  char first;
+  // Only label n's own piece is needed whole; the ones before it count by their first byte.
+  while (next_piece(line, counted + 1 >= n, first)) {
     const int32_t this_line = line_start;
     line_start = platform::file_tell(catalogue_file);
-    if (is_comment_line(line)) continue;
+    if (is_comment_start(first)) continue;
     note_offset(label_offsets, counted + 1, this_line);
     if (++counted == n) {
       cut_at_comment(line);

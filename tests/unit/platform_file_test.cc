@@ -96,6 +96,70 @@ TEST(TextFile, ReadLineOfEachLineShape) {
   }
 }
 
+// Skipping a piece lands where file_gets would and tells its first byte; what it cannot
+// tell from the window in use it leaves to file_gets.
+TEST(TextFile, SkipWholeLineMovesAsGetsDoes) {
+  struct Case {
+    const char* text;
+    int size;
+    bool skipped;
+    char first;
+    int32_t tell;
+  } cases[] = {
+      {"ab\r\ncd", 16, true, 'a', 4}, {"\r\nX", 16, true, '\n', 2},
+      {"\rab\r\n", 16, true, 'a', 5}, {"a\rb\r\n", 16, true, 'a', 5},
+      {"ab\nX", 16, true, 'a', 3},    {"abcdef\r\n", 8, false, 0, 0},
+      {"abcde\r\n", 8, true, 'a', 7}, {"a\x1A\r\n", 16, false, 0, 0},
+      {"abc", 16, false, 0, 0},       {"", 16, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::string path = dir.write("t.txt", c.text);
+    File file;
+    ASSERT_TRUE(file_open_read(file, path.c_str(), FileMode::kText));
+    char first = 0;
+    EXPECT_FALSE(file_skip_whole_line(file, c.size, first));  // nothing read yet: no window
+    char byte;
+    file_read(file, &byte, 1);  // reads the small file whole into its window
+    ASSERT_TRUE(file_seek(file, 0));
+    EXPECT_EQ(file_skip_whole_line(file, c.size, first), c.skipped)
+        << testing::PrintToString(std::string(c.text));
+    EXPECT_EQ(first, c.first) << testing::PrintToString(std::string(c.text));
+    EXPECT_EQ(file_tell(file), c.tell) << testing::PrintToString(std::string(c.text));
+  }
+
+  // Over a whole catalogue-like file, pieces skipped and pieces read end where file_gets
+  // alone ends them, with the same first bytes.
+  std::string text;
+  for (int i = 0; i < 200; ++i) {
+    text += i % 7 == 0 ? "# comment\r\n" : "message line " + std::to_string(i) + "\r\n";
+    if (i % 31 == 0) text += std::string(300, 'x') + "\r\n";  // longer than a piece
+    if (i % 43 == 0) text += "a\rb\n";
+  }
+  TempDir dir;
+  std::string path = dir.write("c.txt", text);
+  File gets_only, skipping;
+  ASSERT_TRUE(file_open_read(gets_only, path.c_str(), FileMode::kText));
+  ASSERT_TRUE(file_open_read(skipping, path.c_str(), FileMode::kText));
+  char piece[256];
+  int skipped = 0;
+  while (file_gets(gets_only, piece, sizeof piece) != nullptr) {
+    char first = 0;
+    if (file_skip_whole_line(skipping, sizeof piece, first)) {
+      ++skipped;
+    } else {
+      char other[256];
+      ASSERT_NE(file_gets(skipping, other, sizeof other), nullptr);
+      first = other[0];
+    }
+    ASSERT_EQ(first, piece[0]) << "at " << file_tell(gets_only);
+    ASSERT_EQ(file_tell(skipping), file_tell(gets_only));
+  }
+  char first = 0;
+  EXPECT_FALSE(file_skip_whole_line(skipping, sizeof piece, first));
+  EXPECT_GT(skipped, 150);
+}
+
 TEST(TextFile, GetsReadsPiecesLikeFgets) {
   TempDir dir;
   std::string path = dir.write("t.txt", "0123456789\r\nx");
