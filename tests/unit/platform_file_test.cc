@@ -128,35 +128,50 @@ TEST(TextFile, SkipWholeLineMovesAsGetsDoes) {
     EXPECT_EQ(file_tell(file), c.tell) << testing::PrintToString(std::string(c.text));
   }
 
-  // Over a whole catalogue-like file, pieces skipped and pieces read end where file_gets
-  // alone ends them, with the same first bytes.
+  // Over a whole catalogue-like file, pieces skipped and pieces read end where fgets would
+  // end them, with the same first bytes: the expected pieces come from reading the text a
+  // byte at a time (CR bytes dropped, a piece ending after its line feed or its 255th byte).
   std::string text;
   for (int i = 0; i < 200; ++i) {
     text += i % 7 == 0 ? "# comment\r\n" : "message line " + std::to_string(i) + "\r\n";
     if (i % 31 == 0) text += std::string(300, 'x') + "\r\n";  // longer than a piece
     if (i % 43 == 0) text += "a\rb\n";
   }
+  struct Piece {
+    size_t end;
+    char first;
+  };
+  std::vector<Piece> expected;
+  for (size_t at = 0; at < text.size();) {
+    size_t delivered = 0;
+    char first = 0;
+    while (at < text.size() && delivered < 255) {
+      const char c = text[at++];
+      if (c == '\r') continue;
+      if (delivered++ == 0) first = c;
+      if (c == '\n') break;
+    }
+    if (delivered > 0) expected.push_back({at, first});
+  }
   TempDir dir;
   std::string path = dir.write("c.txt", text);
-  File gets_only, skipping;
-  ASSERT_TRUE(file_open_read(gets_only, path.c_str(), FileMode::kText));
+  File skipping;
   ASSERT_TRUE(file_open_read(skipping, path.c_str(), FileMode::kText));
-  char piece[256];
   int skipped = 0;
-  while (file_gets(gets_only, piece, sizeof piece) != nullptr) {
+  for (const Piece& piece : expected) {
     char first = 0;
-    if (file_skip_whole_line(skipping, sizeof piece, first)) {
+    if (file_skip_whole_line(skipping, 256, first)) {
       ++skipped;
     } else {
-      char other[256];
-      ASSERT_NE(file_gets(skipping, other, sizeof other), nullptr);
-      first = other[0];
+      char read[256];
+      ASSERT_NE(file_gets(skipping, read, sizeof read), nullptr);
+      first = read[0];
     }
-    ASSERT_EQ(first, piece[0]) << "at " << file_tell(gets_only);
-    ASSERT_EQ(file_tell(skipping), file_tell(gets_only));
+    ASSERT_EQ(first, piece.first) << "piece ending at " << piece.end;
+    ASSERT_EQ(file_tell(skipping), static_cast<int32_t>(piece.end));
   }
   char first = 0;
-  EXPECT_FALSE(file_skip_whole_line(skipping, sizeof piece, first));
+  EXPECT_FALSE(file_skip_whole_line(skipping, 256, first));
   EXPECT_GT(skipped, 150);
 }
 
