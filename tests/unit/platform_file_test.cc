@@ -409,26 +409,27 @@ TEST(ReplaceFile, TheSpareTakesTheNextBytesAndTheFileNeverChangesInPlace) {
   {
     int held = open(dir.root.c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(held, 0);
+    int taken[2];
+    ASSERT_EQ(pipe(taken), 0);
     pid_t child = fork();
     if (child == 0) {
-      flock(held, LOCK_EX);
-      sleep(30);
+      // Says so once the lock is held, then holds it until killed.
+      char byte = flock(held, LOCK_EX) == 0 ? 'y' : 'n';
+      if (write(taken[1], &byte, 1) != 1) _exit(1);
+      pause();
       _exit(0);
     }
     ASSERT_GT(child, 0);
     close(held);
-    // The child holds the lock on its own open of the directory.
-    for (int tries = 0; tries < 1000; ++tries) {
-      int probe = open(dir.root.c_str(), O_RDONLY | O_DIRECTORY);
-      bool taken = flock(probe, LOCK_EX | LOCK_NB) != 0;
-      if (!taken) flock(probe, LOCK_UN);
-      close(probe);
-      if (taken) break;
-      usleep(1000);
-    }
-    ASSERT_TRUE(replace_file(path.c_str(), "3b", 2));
+    close(taken[1]);
+    char byte = 0;
+    const bool locked = read(taken[0], &byte, 1) == 1 && byte == 'y';
+    close(taken[0]);
+    const bool replaced = locked && replace_file(path.c_str(), "3b", 2);
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
+    ASSERT_TRUE(locked);
+    ASSERT_TRUE(replaced);
     std::ifstream locked_in(path), locked_spare(dir.root + "/.state.keldrun-spare");
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(locked_in)), {}), "3b");
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(locked_spare)), {}), "second");
