@@ -654,15 +654,6 @@ bool write_all(int fd, const unsigned char* bytes, size_t size, off_t offset) {
   return true;
 }
 
-// The name an unnamed new file is linked under, in the directory of the file it replaces,
-// just before it takes that file's place: "." + the file's name + ".keldrun-new". One name
-// per file, so that what a run killed in the moment between the link and the exchange leaves
-// behind is found and removed by the next run that writes the same file.
-bool swap_name_of(const char* name, char* out, size_t size) {
-  int written = std::snprintf(out, size, ".%s.keldrun-new", name);
-  return written > 0 && static_cast<size_t>(written) < size;
-}
-
 // Puts the complete file `temporary` in the place of `name`, both names in the directory
 // `dir_fd`, in one step. Where the file exists, the two names are exchanged and the old file,
 // now under the temporary name, is removed: a rename over an existing file makes ext4 write
@@ -678,15 +669,6 @@ bool put_in_place_at(int dir_fd, const char* temporary, const char* name, bool e
   return renameat(dir_fd, temporary, dir_fd, name) == 0;
 }
 
-// put_in_place_at for two paths (the named temporary file's way).
-bool put_in_place(const char* temporary, const char* mapped, bool exists) {
-  if (exists && renameat2(AT_FDCWD, temporary, AT_FDCWD, mapped, RENAME_EXCHANGE) == 0) {
-    unlink(temporary);
-    return true;
-  }
-  return rename(temporary, mapped) == 0;
-}
-
 // Writes the new file as an unnamed file of the directory (O_TMPFILE), which gets a name only
 // once it is complete: a run killed while writing leaves nothing behind. Every step works
 // relative to the directory, opened once, so that the directory's path is walked once.
@@ -697,22 +679,19 @@ int replace_through_unnamed_file(int dir_fd, const char* name, bool exists, cons
   int fd = openat(dir_fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
   if (fd < 0) return lacks_unnamed_files(errno) ? -1 : 0;
   char swap[kMappedPathRoom];
-  bool ok = swap_name_of(name, swap, sizeof swap) &&
+  bool ok = link_name_of(name, swap, sizeof swap) &&
             write_all(fd, static_cast<const unsigned char*>(data), size, 0);
   bool placed = false;
-  // Two tries: a name left by a killed run (or taken by a run of the same session at the
-  // same moment) is removed and the link made again.
-  for (int attempt = 0; ok && !placed && attempt < 2; ++attempt) {
-    int error = link_unnamed_file(fd, dir_fd, swap);
-    if (error == EEXIST) {
-      unlinkat(dir_fd, swap, 0);
-      continue;
-    }
+  if (ok) {
+    // A name left by a killed run (or taken by a run of the same session at the same moment)
+    // is removed and the link made again.
+    int error = link_unnamed_file_over_stale(fd, dir_fd, swap);
     if (error != 0) {
       close(fd);
-      return error == ENOSYS && attempt == 0 ? -1 : 0;  // no /proc: a named file instead
+      return error == ENOSYS ? -1 : 0;  // no /proc: a named file instead
     }
     placed = put_in_place_at(dir_fd, swap, name, exists);
+    if (!placed) unlinkat(dir_fd, swap, 0);
   }
   if (close(fd) != 0) ok = false;
   return ok && placed ? 1 : 0;
@@ -789,7 +768,7 @@ bool replace_through_new_file(int dir_fd, const char* name, const char* mapped, 
   if (fd < 0) return false;
   bool ok = write_all(fd, static_cast<const unsigned char*>(data), size, 0);
   if (close(fd) != 0) ok = false;
-  if (ok && put_in_place(temporary, mapped, exists)) return true;
+  if (ok && put_in_place_at(AT_FDCWD, temporary, mapped, exists)) return true;
   unlink(temporary);
   return false;
 }

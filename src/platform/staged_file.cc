@@ -41,7 +41,7 @@ bool StagedFile::open(const std::string& directory, const std::string& name, std
   directory_ = directory;
   std::string prefix = !directory.empty() && directory.back() == '/' ? directory : directory + "/";
   final_path_ = prefix + name;
-  swap_path_ = prefix + "." + name + ".keldrun-new";
+  swap_path_ = prefix + "." + name + kLinkNameSuffix;
   // An unnamed file needs a way to be linked in later: by its descriptor (Linux 6.10 on) or
   // through /proc, which is the way when /proc is there.
   if (access("/proc/self/fd", X_OK) == 0) {
@@ -149,14 +149,9 @@ bool StagedFile::finish(std::string& error) {
 }
 
 bool StagedFile::link_under_swap_name(std::string& error) {
-  // Two tries: a swap name left by a process killed between its link and its rename (or
-  // taken by another writer of the same target at the same moment) is removed first.
-  int failure = 0;
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    failure = link_unnamed_file(fd_, AT_FDCWD, swap_path_.c_str());
-    if (failure != EEXIST) break;
-    unlink(swap_path_.c_str());
-  }
+  // A link name left by a process killed between its link and its rename (or taken by
+  // another writer of the same target at the same moment) is removed first.
+  const int failure = link_unnamed_file_over_stale(fd_, AT_FDCWD, swap_path_.c_str());
   int fd = fd_;
   fd_ = -1;
   const bool closed = close(fd) == 0;

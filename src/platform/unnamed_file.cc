@@ -18,6 +18,18 @@ int link_unnamed_file(int fd, int dir_fd, const char* name) {
   return errno == ENOENT ? ENOSYS : errno;
 }
 
+bool link_name_of(const char* name, char* out, std::size_t size) {
+  int written = std::snprintf(out, size, ".%s%s", name, kLinkNameSuffix);
+  return written > 0 && static_cast<std::size_t>(written) < size;
+}
+
+int link_unnamed_file_over_stale(int fd, int dir_fd, const char* name) {
+  int error = link_unnamed_file(fd, dir_fd, name);
+  if (error != EEXIST) return error;
+  unlinkat(dir_fd, name, 0);
+  return link_unnamed_file(fd, dir_fd, name);
+}
+
 bool lacks_unnamed_files(int error) {
   return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
 }
