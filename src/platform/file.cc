@@ -338,14 +338,18 @@ int open_in_held_directory(const char* mapped, int flags) {
   do {
     fd = openat(held_fd, name, flags);
   } while (fd < 0 && errno == EINTR);
+  if (fd >= 0 || errno != ENOENT) return fd;
+  // A name the directory holds in another case is matched in the held directory itself, never
+  // along the path, which may name another generation by now.
+  char found[256];
+  if (!match_name_in_directory(held_fd, name, found, sizeof found)) {
+    errno = ENOENT;
+    return -1;
+  }
+  do {
+    fd = openat(held_fd, found, flags);
+  } while (fd < 0 && errno == EINTR);
   return fd;
-}
-
-// True when the held directory no longer exists (two builds switched since it was opened):
-// its files must not then be looked for by path, which would find another generation's.
-bool held_directory_removed() {
-  struct stat info;
-  return fstat(held_fd, &info) != 0 || info.st_nlink == 0;
 }
 
 }  // namespace
@@ -395,9 +399,7 @@ bool file_open_read(File& file, const char* path, FileMode mode, FileReads reads
   int fd = kNotInHeldDirectory;
   if (held_fd >= 0 && map_path_as_written(path, mapped, sizeof mapped)) {
     fd = open_in_held_directory(mapped, kFlags);
-    // A file missing from the held directory may be there in another case; it is looked
-    // for by path unless the held generation is gone, whose files the path would not find.
-    if (fd == -1 && (errno != ENOENT || held_directory_removed())) return false;
+    if (fd == -1) return false;
   }
   if (fd < 0) fd = open_door_path(path, kFlags, mapped, sizeof mapped);
   if (fd < 0) return false;

@@ -2,8 +2,10 @@
 #include "platform/path_map.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
@@ -97,6 +99,27 @@ bool map_path_as_written(const char* door_path, char* out, size_t out_size) {
     if (!append(out, out_size, used, &c, 1)) return false;
   }
   return true;
+}
+
+bool match_name_in_directory(int dir_fd, const char* name, char* found, size_t found_size) {
+  // A descriptor of its own, so that reading the entries moves no offset the caller shares.
+  int fd = openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  DIR* dir = fdopendir(fd);
+  if (dir == nullptr) {
+    close(fd);
+    return false;
+  }
+  bool matched = false;
+  while (dirent* entry = readdir(dir)) {
+    if (strcasecmp(entry->d_name, name) == 0 && std::strlen(entry->d_name) < found_size) {
+      std::memcpy(found, entry->d_name, std::strlen(entry->d_name) + 1);
+      matched = true;
+      break;
+    }
+  }
+  closedir(dir);
+  return matched;
 }
 
 void match_path_case(char* path, size_t path_size) {

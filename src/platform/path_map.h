@@ -28,4 +28,8 @@ bool map_path_as_written(const char* door_path, char* out, size_t out_size);
 // entries exist. Leaves `path` unchanged when it exists as written.
 void match_path_case(char* path, size_t path_size);
 
+// The entry of the open directory `dir_fd` whose name is `name` without regard to case, into
+// `found` (room `found_size`); false when there is none.
+bool match_name_in_directory(int dir_fd, const char* name, char* found, size_t found_size);
+
 }  // namespace keldrun::platform

@@ -254,6 +254,33 @@ TEST(LargeFile, ReadAheadChangesNeitherPositionNorBytes) {
   expect_lines_at(file, text, {320000, 327968, 319968, 0, 639968, 320032});
 }
 
+// Files of a held directory come from it alone, a name in another case included, even after
+// another directory has taken the held one's path.
+TEST(HeldDirectory, FilesComeFromTheHeldDirectoryWhateverThePathNamesNow) {
+  TempDir dir;
+  dir.write("db/exact.dat", "held exact\n");
+  dir.write("db/UPPER.DAT", "held upper\n");
+  ASSERT_TRUE(hold_directory((dir.root + "/db/").c_str(), false));
+  std::filesystem::rename(dir.root + "/db", dir.root + "/db.old");
+  dir.write("db/exact.dat", "new exact\n");
+  dir.write("db/UPPER.DAT", "new upper\n");
+  dir.write("db/only-new.dat", "new only\n");
+  auto contents = [&](const std::string& name) {
+    File file;
+    if (!file_open_read(file, (dir.root + "/db/" + name).c_str(), FileMode::kText)) {
+      return std::string("(not opened)");
+    }
+    char line[64] = {};
+    file_gets(file, line, sizeof line);
+    return std::string(line);
+  };
+  EXPECT_EQ(contents("exact.dat"), "held exact\n");
+  EXPECT_EQ(contents("upper.dat"), "held upper\n");
+  EXPECT_EQ(contents("only-new.dat"), "(not opened)");
+  release_held_directory();
+  EXPECT_EQ(contents("upper.dat"), "new upper\n");  // by its path again, matched in case
+}
+
 TEST(LargeFile, HeldBytesAreTheWindowsBytesAndNothingElse) {
   const LargeTextFile big;
   const std::string& text = big.text;
