@@ -1,7 +1,9 @@
 // POSIX side of the tools' directories (see directories.h): mkdir and stat.
 #include "platform/directories.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -40,6 +42,13 @@ bool directory_or_file(const std::string& path, bool& is_directory, std::string&
   }
   is_directory = S_ISDIR(info.st_mode);
   return true;
+}
+
+void sync_directory(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
 }
 
 }  // namespace keldrun::platform

@@ -16,4 +16,8 @@ bool make_directories(const std::string& path, std::string& error);
 // the system's words when nothing can be found at `path`.
 bool directory_or_file(const std::string& path, bool& is_directory, std::string& error);
 
+// Syncs the directory `path`, so that the renames in it survive a crash (nothing happens
+// when it cannot be opened).
+void sync_directory(const std::string& path);
+
 }  // namespace keldrun::platform

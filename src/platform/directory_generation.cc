@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/directories.h"
 #include "platform/unnamed_file.h"
 
 namespace keldrun::platform {
@@ -32,10 +33,7 @@ std::string parent_of(const std::string& path) {
 
 // Syncs the directory holding `path`, so that a rename there survives a crash.
 void sync_parent(const std::string& path) {
-  int fd = open(parent_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
+  sync_directory(parent_of(path));
 }
 
 // The tag of the generation directory at `path`; 0 when there is none.

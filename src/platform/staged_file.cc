@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/directories.h"
 #include "platform/unnamed_file.h"
 
 namespace keldrun::platform {
@@ -21,14 +22,6 @@ constexpr std::size_t kBufferSize = 1 << 20;
 
 std::string system_error(const std::string& what, const std::string& path) {
   return path + ": " + what + ": " + std::strerror(errno);
-}
-
-// Syncs a directory, so that the renames in it survive a crash.
-void sync_directory(const std::string& directory) {
-  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
 }
 
 }  // namespace
