@@ -153,7 +153,25 @@ bool is_command(int16_t menu_state, size_t len) {
   }
 }
 
+// The first-name and initial steps search on from the place an earlier run's name search
+// found (match_pos), so they read the generation that place came from, as a further page
+// does; when that one is gone the name search starts again.
+std::optional<MenuStep> name_place_gone(const SessionState& state) {
+  if (hold_generation_for_page(state.reserved) != PageGeneration::kGone) return std::nullopt;
+  print_message(kMessageDirectoryUpdated);
+  return enter_step(MENU_LAST_NAME);
+}
+
 MenuStep search_text(SessionState& state, const char* line) {
+  switch (state.menu_state) {
+    case MENU_FIRST_NAME:
+    case MENU_FIRST_NAME_MORE:
+    case MENU_INITIAL:
+      if (std::optional<MenuStep> gone = name_place_gone(state)) return *gone;
+      break;
+    default:
+      break;
+  }
   switch (state.menu_state) {
     case MENU_CALLSIGN:
       return callsign_text_entry(state, line);

@@ -208,6 +208,42 @@ TEST_F(RebuildLive, NextPageAfterARebuild) {
   std::printf("%zu lists paged across rebuilds\n", paging.size());
 }
 
+// The first-name step searches on from where the last-name search stood, in the generation
+// that search read: after one rebuild it finds the name there, after two it asks for the
+// last name again.
+TEST_F(RebuildLive, NameStepsAfterARebuildSearchOnInTheNamesGeneration) {
+  ASSERT_EQ(build("a.txt").status, 0);
+  std::string last, first;
+  std::stringstream in(door_.read_file("a.txt"));
+  for (std::string line; last.empty() && std::getline(in, line);) {
+    std::vector<std::string> f = testing::split_text(line, '|');
+    if (f.size() >= 9 && f[1] != ":" && !f[2].empty() && !f[3].empty()) {
+      last = f[2];
+      first = f[3];
+    }
+  }
+  ASSERT_FALSE(last.empty());
+  for (const char* name : {"ONE", "TWO", "REF"}) {
+    door_.set_state_bytes(state_bytes(MENU_LAST_NAME), name);
+    ASSERT_EQ(door_.run(name, "1", {last}).status, 1);
+    ASSERT_EQ(door_.state(name).menu_state, MENU_FIRST_NAME) << name;
+  }
+  RunResult found = door_.run("REF", "1", {first});
+  ASSERT_EQ(door_.state("REF").menu_state, MENU_INITIAL) << found.out;
+
+  ASSERT_EQ(build("b.txt").status, 0);
+  RunResult one = door_.run("ONE", "1", {first});
+  EXPECT_EQ(one.status, 1);
+  EXPECT_EQ(one.out, found.out);
+  EXPECT_EQ(door_.state("ONE").menu_state, MENU_INITIAL);
+
+  ASSERT_EQ(build("b.txt").status, 0);
+  RunResult two = door_.run("TWO", "1", {first});
+  EXPECT_EQ(two.status, 1);
+  EXPECT_EQ(two.out, "<39>\n<7>\n");
+  EXPECT_EQ(door_.state("TWO").menu_state, MENU_LAST_NAME);
+}
+
 // A list's generation is known by a tag taken from its directory's identity. Once it is gone,
 // a later build's new directory may be given the same identity by the file system (ext4 hands
 // a removed directory's inode to a new one within a few builds); the next page must still
