@@ -2,7 +2,8 @@
 // little-endian. Offset and width of every field:
 //
 //   0  2  menu_state   signed 16-bit, 0 to 11
-//   2  2  reserved     16 bits, 0 in a fresh state
+//   2  2  generation_tag  16 bits: the database generation match_pos and list_pos were
+//                     read from (0 in a fresh state)
 //   4  7  zip_key      up to 6 characters and a NUL
 //  11  4  match_pos    signed 32-bit offset in the name database
 //  15  4  list_pos     signed 32-bit offset where the next list page begins
@@ -23,7 +24,7 @@ struct StateField {
 };
 
 constexpr StateField kStateMenuState{0, 2};
-constexpr StateField kStateReserved{2, 2};
+constexpr StateField kStateGenerationTag{2, 2};
 constexpr StateField kStateZipKey{4, 7};
 constexpr StateField kStateMatchPos{11, 4};
 constexpr StateField kStateListPos{15, 4};

@@ -157,7 +157,7 @@ bool is_command(int16_t menu_state, size_t len) {
 // found (match_pos), so they read the generation that place came from, as a further page
 // does; when that one is gone the name search starts again.
 std::optional<MenuStep> name_place_gone(const SessionState& state) {
-  if (hold_generation_for_page(state.reserved) != PageGeneration::kGone) return std::nullopt;
+  if (hold_generation_for_page(state.generation_tag) != PageGeneration::kGone) return std::nullopt;
   print_message(kMessageDirectoryUpdated);
   return enter_step(MENU_LAST_NAME);
 }
@@ -210,7 +210,7 @@ MenuStep next_page(SessionState& state) {
   // A page is read from the generation its list came from; when two builds have switched
   // since, that one is gone, and the user is told so and asked for the search again rather
   // than shown a page of positions that mean nothing in the new directory.
-  if (hold_generation_for_page(state.reserved) == PageGeneration::kGone) {
+  if (hold_generation_for_page(state.generation_tag) == PageGeneration::kGone) {
     print_message(kMessageDirectoryUpdated);
     return enter_step(search_state_of_list(state.menu_state));
   }

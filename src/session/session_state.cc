@@ -17,7 +17,7 @@ using format::kStateLastName;
 using format::kStateListPos;
 using format::kStateMatchPos;
 using format::kStateMenuState;
-using format::kStateReserved;
+using format::kStateGenerationTag;
 using format::kStateStateCode;
 using format::kStateZipKey;
 using format::put_i16;
@@ -26,7 +26,7 @@ using format::put_u16;
 
 void encode_session_state(const SessionState& state, unsigned char bytes[kStateFileSize]) {
   put_i16(bytes + kStateMenuState.offset, state.menu_state);
-  put_u16(bytes + kStateReserved.offset, state.reserved);
+  put_u16(bytes + kStateGenerationTag.offset, state.generation_tag);
   std::memcpy(bytes + kStateZipKey.offset, state.zip_key, kStateZipKey.width);
   put_i32(bytes + kStateMatchPos.offset, state.match_pos);
   put_i32(bytes + kStateListPos.offset, state.list_pos);
@@ -40,7 +40,7 @@ void encode_session_state(const SessionState& state, unsigned char bytes[kStateF
 SessionState decode_session_state(const unsigned char bytes[kStateFileSize]) {
   SessionState state;
   state.menu_state = get_i16(bytes + kStateMenuState.offset);
-  state.reserved = get_u16(bytes + kStateReserved.offset);
+  state.generation_tag = get_u16(bytes + kStateGenerationTag.offset);
   std::memcpy(state.zip_key, bytes + kStateZipKey.offset, kStateZipKey.width);
   state.match_pos = get_i32(bytes + kStateMatchPos.offset);
   state.list_pos = get_i32(bytes + kStateListPos.offset);

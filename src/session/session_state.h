@@ -10,7 +10,7 @@ namespace keldrun {
 
 struct SessionState {
   int16_t menu_state = 0;
-  uint16_t reserved = 0;
+  uint16_t generation_tag = 0;  // the database generation its positions came from
   char zip_key[7] = {};
   int32_t match_pos = 0;
   int32_t list_pos = 0;

@@ -53,7 +53,7 @@ void write_state(const SessionState& state) {
   // The generation the run read its lists from, so that a further page can be read from
   // the same one; a run that read no database keeps the tag it found.
   SessionState stored = state;
-  if (uint16_t tag = platform::held_directory_tag(); tag != 0) stored.reserved = tag;
+  if (uint16_t tag = platform::held_directory_tag(); tag != 0) stored.generation_tag = tag;
   encode_session_state(stored, bytes);
   if (!state_path_usable || !platform::replace_file(session().state_path, bytes, sizeof bytes)) {
     report_state_failure();

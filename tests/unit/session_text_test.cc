@@ -106,7 +106,7 @@ std::string expected_state_bytes() {
     bytes.replace(offset, field.size(), field);
   };
   put(0, std::string("\x0A\x00", 2));                  // menu_state 10
-  put(2, std::string("\x34\x12", 2));                  // reserved 0x1234
+  put(2, std::string("\x34\x12", 2));                  // generation tag 0x1234
   put(4, std::string("K1A0B1\0", 7));                  // zip_key
   put(11, std::string("\xFE\xFF\xFF\xFF", 4));         // match_pos -2
   put(15, std::string("\x02\x01\x00\x00", 4));         // list_pos 258
@@ -121,7 +121,7 @@ std::string expected_state_bytes() {
 TEST(StateLayout, EveryFieldAtItsOffset) {
   SessionState state;
   state.menu_state = 10;
-  state.reserved = 0x1234;
+  state.generation_tag = 0x1234;
   std::strcpy(state.zip_key, "K1A0B1");
   state.match_pos = -2;
   state.list_pos = 258;
@@ -139,7 +139,7 @@ TEST(StateLayout, DecodesEveryFieldFromItsOffset) {
   const std::string stored = expected_state_bytes();
   SessionState state = decode_session_state(reinterpret_cast<const unsigned char*>(stored.data()));
   EXPECT_EQ(state.menu_state, 10);
-  EXPECT_EQ(state.reserved, 0x1234);
+  EXPECT_EQ(state.generation_tag, 0x1234);
   EXPECT_STREQ(state.zip_key, "K1A0B1");
   EXPECT_EQ(state.match_pos, -2);
   EXPECT_EQ(state.list_pos, 258);
