@@ -31,7 +31,8 @@ TEST(BuildValidation, EachBrokenRuleIsRefusedWithItsLine) {
       {record("K2XYZ", "SMITH", "4300", "60032"),
        "field 8 \"4300\" is neither a five-digit ZIP code nor a six-character postal code"},
       {record("K2XYZ", "SMITH", "43001", "60400"),
-       "date \"60400\" (field 10) is not YYDDD with a day of 001 to 366"},
+       "date \"60400\" (field 10) is not YYDDD with a day of its year (001 to 365, 366 in a leap "
+       "year)"},
       {record("K2XYZ", "SMITH", "43001", "6040"), "date \"6040\" (field 10)"},
       {record("K2XYZ", std::string(41, 'S'), "43001", "60032"),
        "last name (field 2) longer than 40 characters (41)"},

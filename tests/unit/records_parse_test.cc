@@ -127,7 +127,10 @@ TEST(RecordsParse, RefusedLinesSayWhyAndStayUnchanged) {
       {record("W1AW", "CT", "Doe", "", "k1a0b1", "q", ""), nullptr},
       {record("W1AW", "CT", "Doe", "", "k1a0b1", "q", "60366"), nullptr},
       {record("W1AW", "CT", "Doe", "", "k1a0b1", "q", "60367"),
-       "date \"60367\" (field 10) is not YYDDD with a day of 001 to 366"},
+       "date \"60367\" (field 10) is not YYDDD with a day of its year (001 to 365, 366 in a leap "
+       "year)"},
+      {record("W1AW", "CT", "Doe", "", "k1a0b1", "q", "23366"), "date \"23366\" (field 10)"},
+      {record("W1AW", "CT", "Doe", "", "k1a0b1", "q", "24366"), nullptr},
       {record("W1AW", "CT", "Doe", "", "k1a0b1", "q", "60000"), "date \"60000\" (field 10)"},
       {record("W1AW", "CT", "Doe", "", "k1a0b1", "q", "6003"), "date \"6003\" (field 10)"},
       {record("W1AW", "CT", "Doe", "", "k1a0b1", "q", "6O032"), "date \"6O032\" (field 10)"},

@@ -3,6 +3,8 @@
 
 #include <unordered_map>
 
+#include "format/calendar.h"
+
 namespace keldrun::tools::records {
 namespace {
 
@@ -26,14 +28,9 @@ bool is_zip_or_postal_code(std::string_view text) {
          is_digit(text[3]) && is_letter(text[4]) && is_digit(text[5]);
 }
 
+// A day the door's calendar has: 001 to 365, or 366 in its leap years.
 bool is_day_date(std::string_view text) {
-  if (text.empty()) return true;
-  if (text.size() != 5) return false;
-  for (char c : text) {
-    if (!is_digit(c)) return false;
-  }
-  int day = (text[2] - '0') * 100 + (text[3] - '0') * 10 + (text[4] - '0');
-  return day >= 1 && day <= 366;
+  return text.empty() || format::is_valid_date_code(text);
 }
 
 }  // namespace
@@ -57,7 +54,7 @@ bool record_values_valid(const RecordFields& fields, std::string& error) {
   for (std::size_t n = 10; n <= 12; ++n) {
     if (!is_day_date(fields.field[n])) {
       error = "date \"" + std::string(fields.field[n]) + "\" (field " + std::to_string(n) +
-              ") is not YYDDD with a day of 001 to 366";
+              ") is not YYDDD with a day of its year (001 to 365, 366 in a leap year)";
       return false;
     }
   }

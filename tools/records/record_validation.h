@@ -3,7 +3,8 @@
 // directory):
 //   field 2 (last name) at most 40 characters; field 4 (middle initial) at most one;
 //   field 8 empty, five digits (ZIP code) or a six-character postal code (A9A9A9);
-//   fields 10 to 12 empty or YYDDD: five digits with a day of 001 to 366;
+//   fields 10 to 12 empty or YYDDD: five digits with a day of that year (001 to 365, or 366
+//   in the door's leap years);
 //   a cross-reference never names its own call sign and no chain of them comes back to a
 //   call sign it passed; one naming a call sign with no line is only a warning.
 #pragma once
