@@ -30,11 +30,6 @@ bool store_path_value(char* field, const char* value) {
 
 }  // namespace
 
-// The page sizes accepted: at least one line a page, and no page longer than a screen could
-// plausibly be scrolled back.
-constexpr int kPageSizeMin = 2;
-constexpr int kPageSizeMax = 1000;
-
 bool search_for_config(const char* name, char* found) {
   if (name[0] == '\0') return false;
   if (platform::file_exists(name)) {
@@ -138,13 +133,18 @@ void load_program_config(const char* program_path) {
   // A page holds page_size - 1 lines: below 2 every page would be empty and "more" offered
   // for ever. The number is taken as written, never as its low 16 bits. A page size outside
   // 2 to 1000 is reported here, before any other file is read or written.
-  int32_t page_size = 0;
-  if (!read_decimal_within(value, kPageSizeMin, kPageSizeMax, page_size)) {
+  if (!read_page_size(value, context.page_size)) {
     std::printf("Configuration file %s: page size \"%s\" is not a number from %d to %d.\n\n",
                 context.config_path, value, kPageSizeMin, kPageSizeMax);
     platform::end_process(0);
   }
-  context.page_size = static_cast<int16_t>(page_size);
+}
+
+bool read_page_size(const char* value, int16_t& page_size) {
+  int32_t read = 0;
+  if (!read_decimal_within(value, kPageSizeMin, kPageSizeMax, read)) return false;
+  page_size = static_cast<int16_t>(read);
+  return true;
 }
 
 platform::File* loaded_program_config() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/file.h"
 
@@ -13,6 +14,16 @@ namespace keldrun {
 // be opened." when it is not found, and with a report naming the file and the value when the
 // page size is not a number from 2 to 1000.
 void load_program_config(const char* program_path);
+
+// The page sizes accepted: at least one line a page, and no page longer than a screen could
+// plausibly be scrolled back.
+constexpr int kPageSizeMin = 2;
+constexpr int kPageSizeMax = 1000;
+
+// The page size written in `value` (leading blanks and one sign, digits up to the first
+// other character), taken as written and never as its low 16 bits; false when it is not a
+// number from kPageSizeMin to kPageSizeMax.
+bool read_page_size(const char* value, int16_t& page_size);
 
 // Room of a path found by search_for_config.
 constexpr size_t kConfigSearchRoom = 4096 + 8;

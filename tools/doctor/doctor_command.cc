@@ -38,8 +38,6 @@ constexpr const char* kDescription =
     "is writable, and the databases (as 'check' does). One line per finding; exit status 0\n"
     "when there is no problem, 1 when there is one, 2 for bad usage.";
 
-constexpr int kSmallestPage = 2;
-constexpr int kLargestPage = 1000;
 constexpr int kHostPieceRoom = 255;
 constexpr int kCataloguePieceRoom = 256;
 constexpr long kUserRecordSize = static_cast<long>(format::kUserRecordSize);
@@ -377,12 +375,11 @@ int doctor_command(int argc, char** argv) {
       }
     }
     check_state_directory(values[1], findings);
-    int page_size = read_decimal_16(values[3].c_str());
-    if (page_size < kSmallestPage || page_size > kLargestPage) {
-      findings.problem("value 4, page size", "\"" + values[3] + "\" reads as " +
-                                                 std::to_string(page_size) + "; a page size is " +
-                                                 std::to_string(kSmallestPage) + " to " +
-                                                 std::to_string(kLargestPage) + " lines");
+    int16_t page_size = 0;
+    if (!read_page_size(values[3].c_str(), page_size)) {
+      findings.problem("value 4, page size", "\"" + values[3] + "\" is not a number from " +
+                                                 std::to_string(kPageSizeMin) + " to " +
+                                                 std::to_string(kPageSizeMax));
     } else {
       findings.ok("value 4, page size", std::to_string(page_size) + " lines");
     }
