@@ -217,7 +217,6 @@ int build_staging(const BuildOptions& options, const char* label) {
     std::fprintf(stderr, "%s: %s\n", label, error.c_str());
     return 1;
   }
-  bool created_dir = true;
   auto fail = [&](const std::string& message) {
     progress.finish();
     std::fprintf(stderr, "%s: %s\n", label, message.c_str());
@@ -235,7 +234,8 @@ int build_staging(const BuildOptions& options, const char* label) {
   if (!opened) {
     for (auto& file : database_files) file.discard();
     for (auto& file : index_files) file.discard();
-    if (created_dir) platform::remove_generation(dir, error);
+    std::string ignored;  // the first failure is the one reported
+    platform::remove_generation(dir, ignored);
     return fail(error);
   }
 
@@ -279,7 +279,8 @@ int build_staging(const BuildOptions& options, const char* label) {
     if (!ok[d]) {
       for (auto& file : database_files) file.discard();
       for (auto& file : index_files) file.discard();
-      if (created_dir) platform::remove_generation(dir, error);
+      std::string ignored;
+      platform::remove_generation(dir, ignored);
       return fail(outcomes[d].error);
     }
   }

@@ -8,6 +8,7 @@
 #include "engine/database_lines.h"
 #include "engine/index_entries.h"
 #include "engine/search_window.h"
+#include "format/record_layout.h"
 #include "platform/regular_file.h"
 #include "records/call_sign.h"
 #include "records/record_fields.h"
@@ -16,11 +17,12 @@ namespace keldrun::tools::check {
 
 namespace {
 
-constexpr std::size_t kLastNameRoom = 20;
-constexpr std::size_t kZipRoom = 6;
-constexpr std::size_t kCityRoom = 40;
-constexpr std::size_t kLastNameCompared = 40;
-constexpr std::size_t kCityCompared = 38;
+// The rooms of the searches' keys and the lengths their comparators compare.
+constexpr std::size_t kLastNameRoom = format::kLastNameKeyLength;
+constexpr std::size_t kZipRoom = format::kZipKeyLength;
+constexpr std::size_t kCityRoom = format::kCityKeyLength;
+constexpr std::size_t kLastNameCompared = format::kLastNameCompared;
+constexpr std::size_t kCityCompared = format::kCityCompared;
 // The searches share at most this many threads, each with this many searches at least.
 constexpr std::size_t kMostThreads = 8;
 constexpr std::size_t kFewestSearchesAThread = 20000;

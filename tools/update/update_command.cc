@@ -151,9 +151,13 @@ int run_update(const UpdateOptions& options) {
     return step_failed("build", dir);
   }
   std::string check_name = "check";
+  std::string no_progress = "--no-progress";
   std::string check_dir = staging;
-  char* check_argv[] = {check_name.data(), check_dir.data(), nullptr};
-  if (check_command(2, check_argv) != 0) {
+  std::vector<char*> check_argv = {check_name.data()};
+  if (!options.progress) check_argv.push_back(no_progress.data());
+  check_argv.push_back(check_dir.data());
+  check_argv.push_back(nullptr);
+  if (check_command(static_cast<int>(check_argv.size()) - 1, check_argv.data()) != 0) {
     clean_up();
     return step_failed("check", dir);
   }
