@@ -79,7 +79,7 @@ const char* const kCatalogues[] = {"data/catalogues/english.cat", "data/catalogu
 
 class CatalogueFile : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(CatalogueFile, HasNineteenLabelsAndThirtySevenMessagesInDosText) {
+TEST_P(CatalogueFile, HasNineteenLabelsAndMessagesTwoToThirtyNineInDosText) {
   std::string bytes = read_source_file(GetParam());
   ASSERT_FALSE(bytes.empty());
   for (size_t i = 0; i < bytes.size(); ++i) {

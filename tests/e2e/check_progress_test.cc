@@ -25,12 +25,20 @@ struct TerminalRun {
 // output on /dev/null.
 TerminalRun run_with_terminal(const std::vector<std::string>& args, const std::string& dir) {
   TerminalRun result;
-  int master = posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return result;
+  // Close-on-exec: the program run gets the terminal as its standard error only.
+  int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0) return result;
+  if (grantpt(master) != 0 || unlockpt(master) != 0) {
+    close(master);
+    return result;
+  }
   // Opened before the fork, so that the master never reads the end of a terminal that the
   // child has not opened yet.
-  int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
-  if (slave < 0) return result;
+  int slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (slave < 0) {
+    close(master);
+    return result;
+  }
   pid_t pid = fork();
   if (pid < 0) {
     close(slave);
@@ -38,7 +46,7 @@ TerminalRun run_with_terminal(const std::vector<std::string>& args, const std::s
     return result;
   }
   if (pid == 0) {
-    int null = open("/dev/null", O_RDWR);
+    int null = open("/dev/null", O_RDWR | O_CLOEXEC);
     if (slave < 0 || null < 0 || chdir(dir.c_str()) != 0) _exit(126);
     dup2(null, STDIN_FILENO);
     dup2(null, STDOUT_FILENO);

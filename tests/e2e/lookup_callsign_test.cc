@@ -69,15 +69,15 @@ TEST_F(CallsignLookup, ShowsTheRecordInFullAndPromptsAgain) {
     RunResult r = type(c.words);
     EXPECT_EQ(r.out, full_display(*c.shown) + "<5>\n") << c.words[0];
     EXPECT_EQ(r.status, 1);
-    // Bytes 2 and 3 carry the tag of the directory generation the run read: never 0 once
-    // a database was read, the rest as before.
+    // Bytes 2 and 3 carry the tag of the directory generation the run read, the one the
+    // build remembers first in its lock file; the rest as before.
     std::string stored = door_.state_bytes();
     ASSERT_EQ(stored.size(), 98u);
     EXPECT_NE(stored.substr(2, 2), std::string(2, '\0'));
     SessionState after;
     after.menu_state = MENU_CALLSIGN;
     std::string expected = state_file_bytes(after);
-    expected.replace(2, 2, stored.substr(2, 2));
+    expected.replace(2, 2, door_.read_file("db.keldrun-lock").substr(0, 2));
     EXPECT_EQ(stored, expected);
   }
 }
@@ -96,28 +96,30 @@ TEST_F(CallsignLookup, AbsentCallSignsAndRejectedText) {
   struct Case {
     const char* typed;
     const char* out;
+    bool searched;  // the database was read, so the state holds its generation's tag
   } cases[] = {
-      {"W1AX", "<30>\n<5>\n"},    // a later call sign follows
-      {"K1AW", "<30>\n<5>\n"},    // same digit and suffix, another prefix
-      {"W1A B", "<30>\n<5>\n"},   // the blank stays in the suffix
-      {"Z9ZZZ", "<30>\n<5>\n"},   // sorts after the last line: absent all the same
-      {"ZZ9ZZZ", "<30>\n<5>\n"},  //
-      {"1234", "<5>\n"},          // rejected text prints nothing
-      {"WAB1C", "<5>\n"},         //
-      {"W1AB/P", "<5>\n"},        // the slash falls on the last key position
-      {"HELP", "<5>\n"},          //
+      {"W1AX", "<30>\n<5>\n", true},    // a later call sign follows
+      {"K1AW", "<30>\n<5>\n", true},    // same digit and suffix, another prefix
+      {"W1A B", "<30>\n<5>\n", true},   // the blank stays in the suffix
+      {"Z9ZZZ", "<30>\n<5>\n", true},   // sorts after the last line: absent all the same
+      {"ZZ9ZZZ", "<30>\n<5>\n", true},  //
+      {"1234", "<5>\n", false},         // rejected text prints nothing
+      {"WAB1C", "<5>\n", false},        //
+      {"W1AB/P", "<5>\n", false},       // the slash falls on the last key position
+      {"HELP", "<5>\n", false},         //
   };
   for (const Case& c : cases) {
     RunResult r = type({c.typed});
     EXPECT_EQ(r.out, c.out) << c.typed;
     EXPECT_EQ(r.status, 1) << c.typed;
-    // Bytes 2 and 3 carry the tag of the generation read, when a database was read at all.
+    // Bytes 2 and 3 carry the tag of the generation read (the build's newest, first in its
+    // lock file), when a database was read at all.
     std::string stored = door_.state_bytes();
     ASSERT_EQ(stored.size(), 98u);
     SessionState after;
     after.menu_state = MENU_CALLSIGN;
     std::string expected = state_file_bytes(after);
-    expected.replace(2, 2, stored.substr(2, 2));
+    if (c.searched) expected.replace(2, 2, door_.read_file("db.keldrun-lock").substr(0, 2));
     EXPECT_EQ(stored, expected) << c.typed;
   }
 }
