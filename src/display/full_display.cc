@@ -63,9 +63,12 @@ void show_record(const char* line) {
 void show_record_in_year(const char* text, int current_year) {
   const LineFields line(text);
   char field[kFieldRoom];
+  // The compacted call sign heads the display and keys its white-pages line.
   take_field(field, line, kFieldCallSign, kCallSignMax);
   compact_call_sign(field);
-  std::printf("\n%s   ", field);
+  char call_sign[kCallSignMax + 1];
+  std::memcpy(call_sign, field, sizeof call_sign);
+  std::printf("\n%s   ", call_sign);
   std::printf("%s\n", take_field(field, line, kFieldClass, kClassFieldMax));
   std::printf("%s ", take_field(field, line, kFieldFirstName, kFieldMax));
   std::printf("%s ", take_field(field, line, kFieldInitial, kFieldMax));
@@ -85,9 +88,7 @@ void show_record_in_year(const char* text, int current_year) {
   print_optional_date(line, kFieldExpires, kLabelExpires, expand_year_forward, current_year);
   print_optional_text(line, kFieldRemarks, kLabelRemarks);
   print_optional_text(line, kFieldSource, kLabelSource);
-  take_field(field, line, kFieldCallSign, kCallSignMax);
-  compact_call_sign(field);
-  print_white_pages_line(field);
+  print_white_pages_line(call_sign);
 }
 
 }  // namespace keldrun

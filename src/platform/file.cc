@@ -132,9 +132,9 @@ bool fill_buffer_at_pos(File& file) {
   int32_t ask = File::kBufferSize;
   int32_t from = file.pos;
   if (file.length > File::kBufferSize) {
-    if (file.window_reads != kNeverMapped && ++file.window_reads > kWindowReadsBeforeMapping &&
-        switch_to_mapping(file)) {
-      return file.pos < file.length;
+    if (file.window_reads != kNeverMapped && ++file.window_reads > kWindowReadsBeforeMapping) {
+      if (switch_to_mapping(file)) return file.pos < file.length;
+      file.window_reads = kNeverMapped;  // not tried again at every later read
     }
     bool straight_on = file.buffer_len > 0 && file.pos == file.buffer_start + file.buffer_len;
     // The window in use becomes the spare; the new one goes where the spare was.
