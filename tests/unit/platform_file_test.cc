@@ -337,9 +337,9 @@ TEST(LargeFile, TextReadsOfAMappedFileDropCarriageReturns) {
 // Another program cutting a mapped file short: its lost pages read as the end of the file
 // (as a read call past a shrunk file's end finds it), not as a crash.
 TEST(LargeFile, AMappedFileCutShortReadsAsEnded) {
-  TempDir dir;
-  const std::string text = numbered_lines(20000);
-  std::string path = dir.write("big.dat", text);
+  const LargeTextFile big;
+  const std::string& text = big.text;
+  const std::string& path = big.path;
   File file;
   ASSERT_TRUE(file_open_read(file, path.c_str(), FileMode::kBinary));
   std::vector<int32_t> offsets;
