@@ -53,6 +53,7 @@ void define_command_line(cli::CommandLine& line, UpdateOptions& options) {
 }
 
 int step_failed(const char* step, const std::string& dir) {
+  std::fflush(stdout);
   std::fprintf(stderr, "%s: step \"%s\" failed; %s is unchanged\n", kLabel, step, dir.c_str());
   return 1;
 }
@@ -176,6 +177,10 @@ int run_update(const UpdateOptions& options) {
 }  // namespace
 
 int update_command(int argc, char** argv) {
+  // Standard output goes out a line at a time, so that where it shares one pipe with standard
+  // error (a cron job's mail) every summary stands before the failure that follows it and the
+  // last line names the step that failed.
+  std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
   UpdateOptions options;
   cli::CommandLine command_line("update", kDescription);
   define_command_line(command_line, options);
