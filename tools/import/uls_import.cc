@@ -123,6 +123,7 @@ class DumpFiles {
       return true;
     }
     archive_ = ZipArchive::open(input, error);
+    archive_path_ = input;
     if (archive_ == nullptr) error = input + ": " + error;
     return archive_ != nullptr;
   }
@@ -130,6 +131,7 @@ class DumpFiles {
   std::unique_ptr<ByteSource> file(const std::string& name, std::string& error) {
     if (archive_ != nullptr) {
       auto source = archive_->open_entry(name, error);
+      if (source == nullptr) error = archive_path_ + ": " + error;
       return source;
     }
     std::string path = folder_ + "/" + name;
@@ -146,6 +148,7 @@ class DumpFiles {
 
  private:
   std::string folder_;
+  std::string archive_path_;
   std::unique_ptr<ZipArchive> archive_;
 };
 

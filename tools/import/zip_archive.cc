@@ -80,6 +80,11 @@ std::unique_ptr<ZipArchive> ZipArchive::open(const std::string& path, std::strin
 
 std::unique_ptr<ByteSource> ZipArchive::open_entry(const std::string& name, std::string& error) {
   zip_int64_t count = zip_get_num_entries(handle_->archive, 0);
+  // Every entry of that name is looked for: an archive that holds two would have one of them
+  // read and the other left out unseen, so it is refused.
+  zip_int64_t found = -1;
+  std::string found_name;
+  std::uint64_t found_size = 0;
   for (zip_int64_t index = 0; index < count; ++index) {
     zip_stat_t info;
     if (zip_stat_index(handle_->archive, static_cast<zip_uint64_t>(index), 0, &info) != 0) {
@@ -88,16 +93,25 @@ std::unique_ptr<ByteSource> ZipArchive::open_entry(const std::string& name, std:
     if ((info.valid & ZIP_STAT_NAME) == 0 || !same_name_ignoring_case(base_name(info.name), name)) {
       continue;
     }
-    zip_file_t* file = zip_fopen_index(handle_->archive, static_cast<zip_uint64_t>(index), 0);
-    if (file == nullptr) {
-      error = zip_strerror(handle_->archive);
+    if (found >= 0) {
+      error = "the archive has two entries named " + name + " (" + found_name + " and " +
+              info.name + "); it is refused";
       return nullptr;
     }
-    std::uint64_t size = (info.valid & ZIP_STAT_SIZE) != 0 ? info.size : 0;
-    return std::make_unique<ZipEntrySource>(file, path_ + ":" + info.name, size);
+    found = index;
+    found_name = info.name;
+    found_size = (info.valid & ZIP_STAT_SIZE) != 0 ? info.size : 0;
   }
-  error = "the archive has no entry " + name;
-  return nullptr;
+  if (found < 0) {
+    error = "the archive has no entry " + name;
+    return nullptr;
+  }
+  zip_file_t* file = zip_fopen_index(handle_->archive, static_cast<zip_uint64_t>(found), 0);
+  if (file == nullptr) {
+    error = zip_strerror(handle_->archive);
+    return nullptr;
+  }
+  return std::make_unique<ZipEntrySource>(file, path_ + ":" + found_name, found_size);
 }
 
 #else  // no libzip in this build
