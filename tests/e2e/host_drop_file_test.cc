@@ -79,7 +79,8 @@ TEST_F(HostDropFile, DoorSysFromStandardInputAndUsage) {
       << both.err;
   auto bad = door.admin({"host", "--door", door.door_argv0(), "--dropfile", door.path("none")});
   EXPECT_EQ(bad.status, 1);
-  EXPECT_EQ(bad.err, "keldrun-admin host: " + door.path("none") + ": cannot be opened\n");
+  EXPECT_EQ(bad.err, "keldrun-admin host: " + door.path("none") +
+                         ": cannot be opened: No such file or directory\n");
   EXPECT_EQ(bad.out, "");
 }
 

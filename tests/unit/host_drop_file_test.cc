@@ -127,7 +127,7 @@ TEST_F(DropFile, BadFilesAreNamedWithTheLine) {
   DropFileUser user;
   std::string error;
   EXPECT_FALSE(tools::host::read_drop_file((dir_ / "none.sys").string(), user, error));
-  EXPECT_EQ(error, (dir_ / "none.sys").string() + ": cannot be opened");
+  EXPECT_EQ(error, (dir_ / "none.sys").string() + ": cannot be opened: No such file or directory");
 }
 
 TEST(DropFileSessionName, SafeBoundedAndNeverShared) {

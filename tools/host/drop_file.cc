@@ -2,11 +2,11 @@
 #include "host/drop_file.h"
 
 #include <cctype>
-#include <fstream>
 #include <vector>
 
 #include "cli/command_line.h"
 #include "format/user_record_layout.h"
+#include "platform/regular_file.h"
 
 namespace keldrun::tools::host {
 
@@ -32,20 +32,21 @@ std::string lower_case(std::string text) {
   return text;
 }
 
+// The drop file is opened as the door's files are: without blocking, and only when it is a
+// regular file, so that a FIFO or a device given for it is refused at once.
 bool read_lines(const std::string& path, std::vector<std::string>& lines, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot be opened";
+  std::string bytes;
+  if (!platform::read_regular_file(path, bytes, error)) {
+    error = path + ": cannot be opened: " + error;
     return false;
   }
-  std::string line;
-  while (std::getline(in, line)) {
+  for (std::size_t at = 0; at < bytes.size();) {
+    std::size_t end = bytes.find('\n', at);
+    if (end == std::string::npos) end = bytes.size();
+    std::string line = bytes.substr(at, end - at);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     lines.push_back(line);
-  }
-  if (in.bad()) {
-    error = path + ": cannot be read";
-    return false;
+    at = end + 1;
   }
   return true;
 }

@@ -4,7 +4,6 @@
 // is relayed to standard output unchanged; the session ends on status 0 or 2, or at end of
 // input. With --dropfile it serves as a modern board's door, the caller taken from the drop
 // file.
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +16,7 @@
 #include "host/drop_file.h"
 #include "platform/child_process.h"
 #include "platform/process.h"
+#include "platform/regular_file.h"
 #include "platform/working_directory.h"
 
 namespace keldrun::tools {
@@ -150,10 +150,11 @@ int host_command(int argc, char** argv) {
 
   std::FILE* input = stdin;
   if (!options.script.empty()) {
-    input = std::fopen(options.script.c_str(), "r");
+    std::string error;
+    input = platform::open_regular_stream(options.script, error);
     if (input == nullptr) {
       std::fprintf(stderr, "keldrun-admin host: cannot open script %s: %s\n",
-                   options.script.c_str(), std::strerror(errno));
+                   options.script.c_str(), error.c_str());
       return 2;
     }
   }

@@ -3,10 +3,8 @@
 // "wp/VOXA_WP.DAT" (records of call sign and line text), laid out as
 // format/white_pages_layout.h describes, from lines "CALL|text".
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -20,6 +18,7 @@
 #include "platform/directories.h"
 #include "platform/directory_generation.h"
 #include "platform/path_map.h"
+#include "platform/regular_file.h"
 #include "platform/staged_file.h"
 #include "records/call_sign.h"
 
@@ -122,12 +121,15 @@ int whitepages_command(int argc, char** argv) {
   std::string host_dir = options.host_dir;
   while (host_dir.size() > 1 && host_dir.back() == '/') host_dir.pop_back();
 
-  std::ifstream in(input_path, std::ios::binary);
-  if (!in) {
+  // The input is opened as the door's files are: without blocking, and only when it is a
+  // regular file, so that a FIFO or a device given for it is refused at once.
+  std::string input_bytes, open_error;
+  if (!platform::read_regular_file(input_path, input_bytes, open_error)) {
     std::fprintf(stderr, "keldrun-admin whitepages: %s: cannot open: %s\n", input_path.c_str(),
-                 std::strerror(errno));
+                 open_error.c_str());
     return 1;
   }
+  std::istringstream in(input_bytes);
   std::vector<Entry> entries;
   std::map<std::string, std::size_t> first_line;
   std::size_t bad = 0;
