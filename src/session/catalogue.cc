@@ -10,6 +10,7 @@
 #include "session/bounded_text.h"
 #include "session/config_lines.h"
 #include "session/program_config.h"
+#include "session/program_config_reader.h"
 #include "session/session_context.h"
 
 namespace keldrun {
@@ -64,9 +65,10 @@ bool next_piece(char (&line)[kPieceRoom], bool needed, char& first) {
   return true;
 }
 
-// Chooses the language list line for session().language into `chosen` (from its first
-// non-blank character), from the configuration the run loaded when it is still open, else
-// from the file config_path names. Ends the run when that cannot be opened.
+// Chooses the catalogue name of session().language's language list line into `chosen`
+// (the default catalogue's when no line is the language's), from the configuration the run loaded
+// when it is still open, else from the file config_path names. Ends the run when that cannot be
+// opened.
 void choose_catalogue_file(char* chosen) {
   SessionContext& context = session();
   platform::File opened_here;
@@ -77,25 +79,20 @@ void choose_catalogue_file(char* chosen) {
     platform::end_process(0);
   }
   platform::File& file = loaded != nullptr ? *loaded : opened_here;
-  platform::file_seek(file, 0);
-  char piece[kPieceRoom];
   char default_line[kPieceRoom] = "";
   bool have_chosen = false;
-  int counted = 0;
-  while (!have_chosen && platform::file_gets(file, piece, sizeof piece) != nullptr) {
-    const char* text = piece;
-    while (*text == ' ') ++text;
-    if (*text == '#' || *text == ';' || *text == '\n' || *text == '\0') continue;
-    ++counted;
-    if (counted < 5) continue;
-    if (counted == 5) {
-      copy_cut(default_line, sizeof default_line, text);
+  ProgramConfigReader reader(file);
+  while (!have_chosen && reader.next_counted_line()) {
+    int counted = reader.counted();
+    if (counted < kFirstLanguageLine) continue;
+    if (counted == kFirstLanguageLine) {
+      copy_cut(default_line, sizeof default_line, reader.value());
       if (context.language == 0) {
-        copy_cut(chosen, kPieceRoom, text);
+        copy_cut(chosen, kPieceRoom, reader.value());
         have_chosen = true;
       }
-    } else if (context.language == counted - 5) {
-      copy_cut(chosen, kPieceRoom, text);
+    } else if (context.language == counted - kFirstLanguageLine) {
+      copy_cut(chosen, kPieceRoom, reader.value());
       have_chosen = true;
     }
   }
@@ -122,7 +119,6 @@ void close_catalogue_for_fuzzing() {
 void open_catalogue() {
   char chosen[kPieceRoom];
   choose_catalogue_file(chosen);
-  trim_config_line(chosen);
   // A name that does not fit its room is never cut and opened.
   if (std::strlen(chosen) >= static_cast<size_t>(kPathRoom) || !open_catalogue_file(chosen)) {
     std::printf("Cannot open %s", chosen);

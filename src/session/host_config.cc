@@ -16,11 +16,9 @@
 namespace keldrun {
 namespace {
 
-constexpr int kHostPieceRoom = 255;  // pieces of at most 254 characters
-
 // Host line 5 as written, which host_dir holds cut to its room: a path built on a directory
 // that does not fit is reported whole.
-char host_dir_line[kHostPieceRoom];
+char host_dir_line[kHostLineRoom];
 
 // Copies the NUL-terminated text at `from` (at most `max` characters) into `out`.
 void copy_record_text(char* out, const unsigned char* from, size_t max) {
@@ -31,6 +29,21 @@ void copy_record_text(char* out, const unsigned char* from, size_t max) {
 }
 
 }  // namespace
+
+HostConfigReader::HostConfigReader(platform::File& file) : file_(file) {
+  platform::file_seek(file_, 0);
+}
+
+bool HostConfigReader::next_line() {
+  counted_now_ = 0;
+  value_[0] = '\0';
+  if (!read_config_line(file_, line_, kHostLineRoom)) return false;
+  if (line_.text[0] == '#') return true;
+  counted_now_ = ++counted_;
+  copy_cut(value_, sizeof value_, line_.text);
+  cut_at_comment(value_);
+  return true;
+}
 
 void load_host_config() {
   SessionContext& context = session();
@@ -45,32 +58,46 @@ void load_host_config() {
     char* field;
     size_t room;
   } taken[] = {
-      {4, context.host_text_c, sizeof context.host_text_c},
-      {5, context.host_dir, sizeof context.host_dir},
-      {11, context.host_text_v, sizeof context.host_text_v},
-      {12, context.host_text_o, sizeof context.host_text_o},
+      {kHostBoardNameLine, context.host_text_c, sizeof context.host_text_c},
+      {kHostDirectoryLine, context.host_dir, sizeof context.host_dir},
+      {kHostSysopTextLine, context.host_text_v, sizeof context.host_text_v},
+      {kHostContactLine, context.host_text_o, sizeof context.host_text_o},
   };
-  char piece[kHostPieceRoom];
-  int counted = 0;
   host_dir_line[0] = '\0';
-  while (platform::file_gets(file, piece, sizeof piece) != nullptr) {
-    if (piece[0] == '#') continue;
-    ++counted;
+  HostConfigReader reader(file);
+  while (reader.next_line()) {
     for (const auto& line : taken) {
-      if (line.counted != counted) continue;
-      cut_at_comment(piece);
-      copy_cut(line.field, line.room, piece);
-      if (line.field == context.host_dir) copy_cut(host_dir_line, sizeof host_dir_line, piece);
+      if (line.counted != reader.counted()) continue;
+      copy_cut(line.field, line.room, reader.value());
+      if (line.field == context.host_dir) {
+        copy_cut(host_dir_line, sizeof host_dir_line, reader.value());
+      }
     }
   }
   platform::file_close(file);
+}
+
+bool read_user_record(platform::File& file, int64_t number, UserRecordTexts& texts) {
+  texts = UserRecordTexts{};
+  if (number < 0 || number > format::kLastUserRecord) return false;
+  const int64_t offset = number * static_cast<int64_t>(format::kUserRecordSize);
+  unsigned char record[format::kUserRecordSize];
+  if (!platform::file_seek(file, static_cast<int32_t>(offset)) ||
+      platform::file_read(file, record, sizeof record) !=
+          static_cast<long>(format::kUserRecordSize)) {
+    return false;
+  }
+  copy_record_text(texts.name, record + format::kUserNameAt, format::kUserNameWidth);
+  copy_record_text(texts.call_sign, record + format::kUserCallSignAt, format::kUserCallSignWidth);
+  texts.language = static_cast<int8_t>(record[format::kUserLanguageAt]);
+  return true;
 }
 
 bool load_user_record(const char* record_number_text) {
   SessionContext& context = session();
   char path[kPathRoom];
   if (!join_to_room(path, sizeof path, context.host_dir, format::kUserFileName)) {
-    char shown[kHostPieceRoom + sizeof "INF.SYS"];
+    char shown[kHostLineRoom + sizeof "INF.SYS"];
     std::snprintf(shown, sizeof shown, "%s%s", host_dir_line, format::kUserFileName);
     report_open_failure(shown);
   }
@@ -78,22 +105,12 @@ bool load_user_record(const char* record_number_text) {
   if (!platform::file_open_read(file, path, platform::FileMode::kBinary)) {
     report_open_failure(path);
   }
-  int64_t offset = static_cast<int64_t>(read_decimal_32(record_number_text)) *
-                   static_cast<int64_t>(format::kUserRecordSize);
-  unsigned char record[format::kUserRecordSize];
-  bool found = offset >= 0 && offset <= INT32_MAX &&
-               platform::file_seek(file, static_cast<int32_t>(offset)) &&
-               platform::file_read(file, record, sizeof record) ==
-                   static_cast<long>(format::kUserRecordSize);
-  if (found) {
-    copy_record_text(context.user_text_i, record + format::kUserNameAt, format::kUserNameWidth);
-    copy_record_text(context.user_text_u, record + format::kUserCallSignAt,
-                     format::kUserCallSignWidth);
-    context.language = static_cast<int8_t>(record[format::kUserLanguageAt]);
-  } else {
-    context.user_text_i[0] = '\0';
-    context.user_text_u[0] = '\0';
-  }
+  UserRecordTexts texts;
+  bool found = read_user_record(file, read_decimal_32(record_number_text), texts);
+  // A record that does not exist leaves both texts empty and the language as it was.
+  copy_cut(context.user_text_i, sizeof context.user_text_i, texts.name);
+  copy_cut(context.user_text_u, sizeof context.user_text_u, texts.call_sign);
+  if (found) context.language = texts.language;
   platform::file_close(file);
   return found;
 }

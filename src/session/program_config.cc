@@ -9,6 +9,7 @@
 #include "platform/process.h"
 #include "session/bounded_text.h"
 #include "session/config_lines.h"
+#include "session/program_config_reader.h"
 #include "session/session_context.h"
 
 namespace keldrun {
@@ -122,14 +123,19 @@ void load_program_config(const char* program_path) {
   }
   if (!opened) open_config_found_by_search(program_path, file);
 
-  char value[kConfigValueRoom];
-  read_config_value(file, value);
+  // The four values are the first four lines that count; a missing one is empty.
+  ProgramConfigReader reader(file);
+  char value[kConfigLineRoom];
+  auto next_value = [&reader, &value]() {
+    copy_cut(value, sizeof value, reader.next_counted_line() ? reader.value() : "");
+  };
+  next_value();
   host_config_path_fits_room = store_path_value(context.host_config_path, value);
-  read_config_value(file, value);
+  next_value();
   store_path_value(context.state_dir, value);
-  read_config_value(file, value);
+  next_value();
   store_path_value(context.database_dir, value);
-  read_config_value(file, value);
+  next_value();
   // A page holds page_size - 1 lines: below 2 every page would be empty and "more" offered
   // for ever. The number is taken as written, never as its low 16 bits. A page size outside
   // 2 to 1000 is reported here, before any other file is read or written.

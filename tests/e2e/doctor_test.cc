@@ -157,6 +157,19 @@ TEST_F(Doctor, EachPlantedFaultIsFound) {
        "databases: check found problems"},
       {"missing INF.SYS", [](const DoorFixture& d) { d.remove("host/INF.SYS"); },
        "INF.SYS: " + door.path("host/INF.SYS") + " cannot be opened"},
+      {"configuration line longer than the door reads",
+       [](const DoorFixture& d) { d.write_program_config(20, "; " + std::string(298, 'c')); },
+       "configuration: " + door.path("door/KELDRUN.CFG") +
+           " line 6 is 300 characters long; the door reads 255 characters of a line and skips "
+           "the rest of it"},
+      {"host line longer than the door reads",
+       [](const DoorFixture& d) {
+         std::string host = d.read_file("host/HOST.CFG");
+         d.write_file("host/HOST.CFG", std::string(400, 'h') + host.substr(host.find("\r\n")));
+       },
+       "host configuration: " + door.path("host/HOST.CFG") +
+           " line 1 is 400 characters long; the door reads 254 characters of a line and skips "
+           "the rest of it"},
       {"short host configuration",
        [](const DoorFixture& d) { d.write_file("host/HOST.CFG", "1\r\n2\r\n3\r\nBoard\r\n"); },
        "host configuration: " + door.path("host/HOST.CFG") +

@@ -27,6 +27,14 @@ const std::string kUsage =
     "\nKELDRUN.EXE Version 0.01 (c) 2026 the KELDRUN authors \n"
     "\nIncorrect usage, please see doc file.\n\n";
 
+std::string catalogue_saying(const std::string& word) {
+  std::string text;
+  for (int n = 1; n <= 19; ++n) text += "L\r\n";
+  text += ";\r\n" + word + "\r\n";
+  for (int n = 3; n <= 38; ++n) text += ";\r\n<" + std::to_string(n) + ">\r\n";
+  return text;
+}
+
 std::string main_menu_state() {
   return kFresh;
 }
@@ -257,6 +265,56 @@ TEST(ProgramConfig, PageSizeFrom2To1000) {
   EXPECT_FALSE(door.exists("state/QX1ZZ"));
 }
 
+// A long line is one line: its end is never read as a value of its own, and a comment line
+// whose ";" or "#" follows a tab counts for nothing, before the values and in the language
+// list alike.
+TEST(ProgramConfig, LongLinesAndTabbedCommentsAreOneLineThatHoldsNothing) {
+  const std::string comment_100 = "; " + std::string(98, 'c');
+  const std::string comment_300 = "# " + std::string(298, 'x');
+  struct Case {
+    const char* name;
+    std::string before_values;  // lines before the first value
+    std::string before_list;    // lines between the fourth value and the list
+    std::string after_value;    // what follows each value on its line
+  } cases[] = {
+      {"100-character comment", comment_100 + "\r\n", comment_100 + "\r\n", ""},
+      {"300-character comment", comment_300 + "\r\n", comment_300 + "\r\n", ""},
+      {"long comments after the values", "", "", "   ; " + std::string(120, 'v')},
+      {"comment after a tab", "\t; the door's files\r\n", "\t# the languages\r\n",
+       "\t; a tab before the comment"},
+      {"comment after tabs and blanks", " \t \t; x\r\n", "\t\t;\r\n", " \t#"},
+      {"lone tab", "\t\r\n", "\t\r\n", ""},
+  };
+  for (const Case& c : cases) {
+    DoorFixture door;
+    const std::string& long_value_comment = c.after_value;
+    door.write_file("door/KELDRUN.CFG",
+                    c.before_values + door.path("host/HOST.CFG") + long_value_comment + "\r\n" +
+                        door.path("state/") + "\r\n" + door.path("db/") + "\r\n20" +
+                        long_value_comment + "\r\n" + c.before_list + door.path("cat/test.cat") +
+                        long_value_comment + "\r\n");
+    auto result = door.run("QX1ZZ", "0");
+    EXPECT_EQ(result.out, kWelcome) << c.name;
+    EXPECT_EQ(result.status, 1) << c.name;
+  }
+}
+
+// A value longer than its room is refused as a whole, never cut into two values.
+TEST(ProgramConfig, OverlongValueIsOneValue) {
+  DoorFixture door;
+  const std::string long_path = door.path("host/") + std::string(120, 'h') + "/HOST.CFG";
+  door.write_file("door/KELDRUN.CFG", long_path + "\r\n" + door.path("state/") + "\r\n" +
+                                          door.path("db/") + "\r\n20\r\n" +
+                                          door.path("cat/test.cat") + "\r\n");
+  auto result = door.run("QX1ZZ", "0");
+  // The host configuration path does not fit its room and is reported as a file that cannot
+  // be opened; the catalogue is still the fifth counted line.
+  EXPECT_EQ(result.out.substr(0, 3), long_path.substr(0, 3)) << result.out;
+  EXPECT_NE(result.out.find(msg(29) + msg(27)), std::string::npos) << result.out;
+  EXPECT_EQ(result.status, 0);
+  EXPECT_FALSE(door.exists("state/QX1ZZ"));
+}
+
 TEST(ProgramConfig, UnmappedDriveCannotBeOpened) {
   DoorFixture door;
   unsetenv("KELDRUN_DRIVE_R");
@@ -310,6 +368,32 @@ TEST(HostFiles, CountedLinesAndUntrimmedHostDirectory) {
   EXPECT_EQ(result.status, 0);
 }
 
+// A host line longer than the 254 characters read of it is one counted line.
+TEST(HostFiles, LongHostLineCountsOnce) {
+  DoorFixture door;
+  std::string host;
+  for (int n = 1; n <= 12; ++n) {
+    switch (n) {
+      case 2:
+        host += std::string(600, 'z') + "\r\n";
+        break;
+      case 4:
+        host += "Board ; " + std::string(300, 'b') + "\r\n";
+        break;
+      case 5:
+        host += door.path("host/") + "\r\n";
+        break;
+      default:
+        host += "line" + std::to_string(n) + "\r\n";
+    }
+  }
+  door.write_file("host/HOST.CFG", host);
+  door.write_file("cat/test.cat", catalogue_saying("[$c]"));
+  auto result = door.run("QX1ZZ", "0");
+  EXPECT_EQ(result.out, "KELDRUN.EXE Version 0.01\n\n[Board ]\n" + msg(3));
+  EXPECT_EQ(result.status, 1);
+}
+
 // Host line 5 longer than the room of host_dir: the directory is never cut, and the report
 // of INF.SYS that cannot be opened shows the line whole.
 TEST(HostFiles, OverlongHostDirectoryIsReportedWhole) {
@@ -336,14 +420,6 @@ TEST(HostFiles, MissingHostFilesAreReported) {
 }
 
 // --- Catalogue choice ---------------------------------------------------------------------
-
-std::string catalogue_saying(const std::string& word) {
-  std::string text;
-  for (int n = 1; n <= 19; ++n) text += "L\r\n";
-  text += ";\r\n" + word + "\r\n";
-  for (int n = 3; n <= 38; ++n) text += ";\r\n<" + std::to_string(n) + ">\r\n";
-  return text;
-}
 
 TEST(CatalogueChoice, UserLanguagePicksTheListLine) {
   DoorFixture door;

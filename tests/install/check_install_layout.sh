@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # `cmake --install` into an empty prefix gives the installed layout: the door and the tool in
 # bin, catalogues and examples in share/keldrun, the guides in share/doc/keldrun, the manual
-# pages in share/man/man8, nothing else; the installed tool runs.
+# pages in share/man/man8, nothing else; the installed tool runs; the installed door, set up
+# with the installed example configuration files as they stand (their DOS drive C: mapped
+# onto a scratch directory), welcomes a new session in each shipped language.
 # Usage: check_install_layout.sh CMAKE BUILD_DIR
 set -uo pipefail
 cmake=$1 build=$2
@@ -33,6 +35,40 @@ unexpected=$(cd "$prefix" && find . -type f | grep -v -e '^\./bin/keldrun$' -e '
   -e '^\./share/man/man8/keldrun\(-admin\)\{0,1\}\.8$')
 [ -z "$unexpected" ] || { echo "FAIL: unexpected files installed: $unexpected" >&2; failures=$((failures + 1)); }
 "$prefix/bin/keldrun-admin" --version >/dev/null || { echo "FAIL: installed keldrun-admin does not run" >&2; failures=$((failures + 1)); }
+
+# The examples name C:\BBS\ and C:\DOORS\: the door maps drive C: onto a scratch directory
+# (KELDRUN_DRIVE_C), so the files run unchanged. The door's own path holds no ".", so that its
+# configuration is looked for beside it, as C:\DOORS\KELDRUN.EXE reads C:\DOORS\KELDRUN.CFG.
+drive=$(mktemp -d "${TMPDIR:-/tmp}/keldrun-examples-XXXXXX")
+trap 'rm -rf "$prefix" "$drive"' EXIT
+mkdir -p "$drive/BBS" "$drive/DOORS/KELDRUN/STATE" "$drive/DOORS/KELDRUN/DB"
+cp "$prefix/share/keldrun/examples/HOST.CFG" "$drive/BBS/HOST.CFG"
+cp "$prefix/share/keldrun/examples/KELDRUN.CFG" "$drive/DOORS/KELDRUN.CFG"
+cp "$prefix/bin/keldrun" "$drive/DOORS/KELDRUN.EXE"
+cp "$prefix/share/keldrun/catalogues/english.cat" "$drive/DOORS/KELDRUN/ENGLISH.CAT"
+cp "$prefix/share/keldrun/catalogues/spanish.cat" "$drive/DOORS/KELDRUN/SPANISH.CAT"
+# Two user records of 360 bytes: language 0 and language 1 (the byte at offset 93).
+head -c 720 /dev/zero >"$drive/BBS/INF.SYS"
+printf '\001' | dd of="$drive/BBS/INF.SYS" bs=1 seek=453 conv=notrunc status=none
+for record in 0 1; do
+  out=$(cd "$drive" && KELDRUN_DRIVE_C="$drive" "$drive/DOORS/KELDRUN.EXE" QX1ZZ 0 - "$record")
+  status=$?
+  first_line=${out%%$'\n'*}
+  if [ "$status" -ne 1 ] || [ "$first_line" != "KELDRUN.EXE Version 0.01" ] ||
+    [ "$(printf '%s\n' "$out" | wc -l)" -lt 4 ] || [ ! -s "$drive/DOORS/KELDRUN/STATE/QX1ZZ" ]; then
+    echo "FAIL: the door on the installed examples (record $record) did not welcome the user" \
+      "(status $status):" >&2
+    printf '%s\n' "$out" >&2
+    failures=$((failures + 1))
+  fi
+  rm -f "$drive/DOORS/KELDRUN/STATE/QX1ZZ"
+  # Each language's welcome is its own catalogue's message 2.
+  printf '%s\n' "$out" >"$drive/welcome.$record"
+done
+if cmp -s "$drive/welcome.0" "$drive/welcome.1"; then
+  echo "FAIL: language 1 of the installed examples did not get its own catalogue" >&2
+  failures=$((failures + 1))
+fi
 
 [ $failures -eq 0 ] || exit 1
 echo "install layout: $(cd "$prefix" && find . -type f | wc -l) files in place"

@@ -28,6 +28,8 @@ TEST(TrimConfigLine, Cases) {
       {"   leading blanks stay\n", "   leading blanks stay"},
       {"value # comment", "value"},
       {"tab stays\t\n", "tab stays\t"},
+      {"C:\\HOST.CFG\t; a tab before the comment\n", "C:\\HOST.CFG"},
+      {"C:\\HOST.CFG \t \t# blanks and tabs\n", "C:\\HOST.CFG"},
       {"    \n", ""},
       {"; only a comment\n", ""},
       {"\x15value", "\x15value"},  // byte 21 is not skipped

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -21,7 +22,9 @@
 #include "platform/process.h"
 #include "session/bounded_text.h"
 #include "session/config_lines.h"
+#include "session/host_config.h"
 #include "session/program_config.h"
+#include "session/program_config_reader.h"
 #include "session/session_context.h"
 
 namespace keldrun::tools {
@@ -38,8 +41,6 @@ constexpr const char* kDescription =
     "is writable, and the databases (as 'check' does). One line per finding; exit status 0\n"
     "when there is no problem, 1 when there is one, 2 for bad usage.";
 
-constexpr int kHostPieceRoom = 255;
-constexpr int kCataloguePieceRoom = 256;
 constexpr long kUserRecordSize = static_cast<long>(format::kUserRecordSize);
 constexpr const char* kProbeName = ".keldrun-doctor-probe";
 
@@ -165,6 +166,16 @@ void check_state_directory(const std::string& value, Findings& findings) {
   findings.ok(what, shown(value) + ", a directory the door can write in");
 }
 
+// A configuration line longer than the door reads of a line: it is still one line, but
+// what stands past its room is not read.
+void name_cut_short_line(const std::string& what, const std::string& file, const ConfigLine& line,
+                         int room, Findings& findings) {
+  findings.problem(what, file + " line " + std::to_string(line.number) + " is " +
+                             std::to_string(line.length) + " characters long; the door reads " +
+                             std::to_string(room - 1) + " characters of a line and skips the " +
+                             "rest of it");
+}
+
 // The host configuration's counted lines 4, 5, 11 and 12; returns the system directory.
 std::string check_host_configuration(const std::string& path, Findings& findings) {
   const char* what = "host configuration";
@@ -182,26 +193,26 @@ std::string check_host_configuration(const std::string& path, Findings& findings
     std::string value;
     bool seen = false;
   } lines[] = {
-      {4, "board name ($c)", sizeof context.host_text_c, "", false},
-      {5, "system directory", sizeof context.host_dir, "", false},
-      {11, "text of $V", sizeof context.host_text_v, "", false},
-      {12, "text of $O", sizeof context.host_text_o, "", false},
+      {kHostBoardNameLine, "board name ($c)", sizeof context.host_text_c, "", false},
+      {kHostDirectoryLine, "system directory", sizeof context.host_dir, "", false},
+      {kHostSysopTextLine, "text of $V", sizeof context.host_text_v, "", false},
+      {kHostContactLine, "text of $O", sizeof context.host_text_o, "", false},
   };
-  char piece[kHostPieceRoom];
-  int counted = 0;
-  while (platform::file_gets(file, piece, sizeof piece) != nullptr) {
-    if (piece[0] == '#') continue;
-    ++counted;
+  HostConfigReader reader(file);
+  while (reader.next_line()) {
+    if (reader.line().cut_short) {
+      name_cut_short_line(what, path, reader.line(), kHostLineRoom, findings);
+    }
     for (Line& line : lines) {
-      if (line.counted != counted) continue;
-      cut_at_comment(piece);
-      line.value = piece;
+      if (line.counted != reader.counted()) continue;
+      line.value = reader.value();
       line.seen = true;
     }
   }
+  const int counted = reader.counted_lines();
   platform::file_close(file);
   std::string host_dir;
-  if (counted < lines[3].counted) {
+  if (counted < kLastHostLineTaken) {
     findings.problem(what, shown(path) + " has " +
                                cli::count_of(counted, "counted line", "counted lines") +
                                " (lines starting with \"#\" are not counted); the door reads " +
@@ -216,7 +227,7 @@ std::string check_host_configuration(const std::string& path, Findings& findings
                                   " characters by the door");
       continue;
     }
-    if (line.counted == 5) {
+    if (line.counted == kHostDirectoryLine) {
       host_dir = line.value;
       if (!ends_with_separator(host_dir)) {
         findings.problem(label, host_dir + " does not end with \"/\" or \"\\\": the door puts " +
@@ -230,23 +241,44 @@ std::string check_host_configuration(const std::string& path, Findings& findings
   return host_dir;
 }
 
-void check_user_file(const std::string& host_dir, Findings& findings) {
+// INF.SYS as the door reads it, record by record; `languages` is how many catalogues the
+// language list names (language 0 included).
+void check_user_file(const std::string& host_dir, std::size_t languages, Findings& findings) {
   std::string path = host_dir + format::kUserFileName;
   platform::File file;
-  if (!platform::file_open_read(file, path.c_str(), platform::FileMode::kBinary)) {
+  if (!platform::file_open_read(file, path.c_str(), platform::FileMode::kBinary,
+                                platform::FileReads::kScattered)) {
     findings.problem("INF.SYS", shown(path) + " cannot be opened");
     return;
   }
   long length = platform::file_length(file);
-  platform::file_close(file);
   if (length % kUserRecordSize != 0) {
+    platform::file_close(file);
     findings.problem("INF.SYS", shown(path) + ": " + std::to_string(length) +
                                     " bytes, not a whole number of 360-byte records");
     return;
   }
-  findings.ok("INF.SYS", shown(path) + ": " +
-                             cli::count_of(static_cast<uint64_t>(length / kUserRecordSize),
-                                           "user record", "user records"));
+  // Users whose language the list names no catalogue for get the default one.
+  std::map<int, uint64_t> unlisted;
+  UserRecordTexts record;
+  int64_t records = 0;
+  while (read_user_record(file, records, record)) {
+    ++records;
+    if (record.language < 0 || static_cast<std::size_t>(record.language) >= languages) {
+      ++unlisted[record.language];
+    }
+  }
+  platform::file_close(file);
+  findings.ok("INF.SYS",
+              shown(path) + ": " +
+                  cli::count_of(static_cast<uint64_t>(records), "user record", "user records"));
+  for (const auto& [language, users] : unlisted) {
+    if (languages == 0) break;
+    findings.note("INF.SYS", cli::count_of(users, "user record has", "user records have") +
+                                 " language " + std::to_string(language) +
+                                 ", which the language list names no catalogue for: the door " +
+                                 "shows them the default catalogue");
+  }
 }
 
 void check_white_pages(const std::string& host_dir, Findings& findings) {
@@ -292,34 +324,23 @@ bool check_databases(const std::string& value, Findings& findings) {
   return true;
 }
 
-// The four values as the door's reader takes them, then the catalogue list as the door's
-// catalogue choice counts it (the fifth counted line on).
-std::vector<std::string> configuration_values(const std::string& config) {
+// The configuration as the door reads it: the four values (empty where missing), then the
+// catalogue names of the language list.
+std::vector<std::string> configuration_values(const std::string& config, Findings& findings) {
   std::vector<std::string> values;
   platform::File file;
   if (platform::file_open_read(file, config.c_str(), platform::FileMode::kText)) {
-    char value[kConfigValueRoom];
-    for (int n = 0; n < 4; ++n) {
-      read_config_value(file, value);
-      values.emplace_back(value);
+    ProgramConfigReader reader(file);
+    while (reader.next_line()) {
+      if (reader.line().cut_short) {
+        name_cut_short_line("configuration", config, reader.line(), kConfigLineRoom, findings);
+      }
+      if (reader.counted() != 0) values.emplace_back(reader.value());
     }
     platform::file_close(file);
   }
-  values.resize(4);
-  if (platform::file_open_read(file, config.c_str(), platform::FileMode::kText)) {
-    char piece[kCataloguePieceRoom];
-    int counted = 0;
-    while (platform::file_gets(file, piece, sizeof piece) != nullptr) {
-      const char* text = piece;
-      while (*text == ' ') ++text;
-      if (*text == '#' || *text == ';' || *text == '\n' || *text == '\0') continue;
-      if (++counted < 5) continue;
-      char chosen[kCataloguePieceRoom];
-      std::snprintf(chosen, sizeof chosen, "%s", text);
-      trim_config_line(chosen);
-      values.emplace_back(chosen);
-    }
-    platform::file_close(file);
+  if (values.size() < static_cast<std::size_t>(kProgramConfigValues)) {
+    values.resize(kProgramConfigValues);
   }
   return values;
 }
@@ -358,7 +379,7 @@ int doctor_command(int argc, char** argv) {
 
   std::string config = find_configuration(program, findings);
   if (!config.empty()) {
-    std::vector<std::string> values = configuration_values(config);
+    std::vector<std::string> values = configuration_values(config, findings);
     // Values 1 to 4, then the catalogue list.
     std::string host_config = values[0];
     if (host_config.empty()) {
@@ -370,7 +391,7 @@ int doctor_command(int argc, char** argv) {
       findings.ok("value 1, host configuration", shown(host_config));
       std::string host_dir = check_host_configuration(host_config, findings);
       if (!host_dir.empty()) {
-        check_user_file(host_dir, findings);
+        check_user_file(host_dir, values.size() - kProgramConfigValues, findings);
         check_white_pages(host_dir, findings);
       }
     }
