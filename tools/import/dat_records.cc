@@ -11,33 +11,42 @@ bool DatRecordReader::starts_record(std::string_view line) const {
          line == std::string_view(prefix_).substr(0, prefix_.size() - 1);
 }
 
+void DatRecordReader::begin_pending(std::string_view line) {
+  pending_.assign(line);
+  pending_line_ = lines_.line_number();
+  pending_too_long_ = lines_.too_long();
+  have_pending_ = true;
+}
+
+void DatRecordReader::take_pending(DatRecord& record) {
+  record.text.swap(pending_);
+  record.line = pending_line_;
+  record.stray = false;
+  record.too_long = pending_too_long_;
+  have_pending_ = false;
+}
+
 bool DatRecordReader::next(DatRecord& record) {
   std::string_view line;
   for (;;) {
     if (!lines_.next(line)) {
       if (!have_pending_ || lines_.failed()) return false;
-      record.text.swap(pending_);
-      record.line = pending_line_;
-      record.stray = false;
-      have_pending_ = false;
+      take_pending(record);
       break;
     }
     if (starts_record(line)) {
       if (have_pending_) {
-        record.text.swap(pending_);
-        record.line = pending_line_;
-        record.stray = false;
-        pending_.assign(line);
-        pending_line_ = lines_.line_number();
+        take_pending(record);
+        begin_pending(line);
         break;
       }
-      pending_.assign(line);
-      pending_line_ = lines_.line_number();
-      have_pending_ = true;
+      begin_pending(line);
       continue;
     }
     if (have_pending_) {
-      if (!line.empty()) {
+      if (lines_.too_long() || pending_.size() + 1 + line.size() > lines_.longest_line()) {
+        pending_too_long_ = true;
+      } else if (!line.empty()) {
         pending_.push_back(' ');
         pending_.append(line);
       }
@@ -47,6 +56,7 @@ bool DatRecordReader::next(DatRecord& record) {
     record.text.assign(line);
     record.line = lines_.line_number();
     record.stray = true;
+    record.too_long = lines_.too_long();
     break;
   }
   record.field.clear();

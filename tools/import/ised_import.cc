@@ -209,6 +209,12 @@ bool run_ised_import(const IsedImportOptions& options, IsedImportReport& report,
                  lines.failed() ? "read error" : "empty file, no header line");
     return false;
   }
+  if (lines.too_long()) {
+    std::fprintf(errors,
+                 "keldrun-admin import-ised: %s:1: the header line is longer than %zu bytes\n",
+                 file.c_str(), lines.longest_line());
+    return false;
+  }
   if (line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
   std::vector<std::string_view> header = split(line, ';');
   std::array<std::size_t, kColumnCount> at{};
@@ -231,14 +237,20 @@ bool run_ised_import(const IsedImportOptions& options, IsedImportReport& report,
   cli::ProgressBar progress(options.progress);
   progress.step(file, source->size());
   while (lines.next(line)) {
-    if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
+    if (!lines.too_long() && line.find_first_not_of(" \t") == std::string_view::npos) continue;
     ++counts.rows;
     if ((counts.rows & 0x3FF) == 0) progress.update(lines.bytes_read());
-    std::vector<std::string_view> parts = split(line, ';');
     auto reject = [&](const std::string& what) {
       counts.add(RowReason::kMalformed);
       rejects.add(file, lines.line_number(), what);
     };
+    if (lines.too_long()) {
+      reject("longer than " + std::to_string(lines.longest_line()) +
+             " bytes, more than any row of the list holds (no line end?); the rest of it was "
+             "passed over");
+      continue;
+    }
+    std::vector<std::string_view> parts = split(line, ';');
     if (parts.size() != width) {
       reject(std::to_string(parts.size()) + " fields where the header has " +
              std::to_string(width));

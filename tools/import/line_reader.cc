@@ -1,6 +1,7 @@
 // Buffered line reading over files and zip entries (see line_reader.h).
 #include "import/line_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/regular_file.h"
@@ -34,8 +35,10 @@ std::unique_ptr<ByteSource> open_file_source(const std::string& path, std::strin
   return source;
 }
 
-LineReader::LineReader(ByteSource& source)
-    : source_(source), buffer_(std::make_unique<char[]>(kBufferSize)) {}
+LineReader::LineReader(ByteSource& source, std::size_t longest_line)
+    : source_(source),
+      longest_line_(longest_line),
+      buffer_(std::make_unique<char[]>(kBufferSize)) {}
 
 bool LineReader::refill() {
   if (at_end_) return false;
@@ -56,8 +59,18 @@ bool LineReader::refill() {
   return true;
 }
 
+void LineReader::keep(const char* piece, std::size_t length) {
+  std::size_t room = longest_line_ - std::min(long_line_.size(), longest_line_);
+  // One byte past the bound is kept while the line goes on, so that a line of exactly the
+  // bound's length followed by its CR is told from a longer one; it is cut off at the end.
+  std::size_t taken = std::min(length, room + 1);
+  if (long_line_.size() <= longest_line_) long_line_.append(piece, taken);
+  if (taken < length) too_long_ = true;
+}
+
 bool LineReader::next(std::string_view& line) {
   long_line_.clear();
+  too_long_ = false;
   bool spans = false;
   for (;;) {
     if (begin_ == end_ && !refill()) {
@@ -67,7 +80,7 @@ bool LineReader::next(std::string_view& line) {
     const char* start = buffer_.get() + begin_;
     const void* found = std::memchr(start, '\n', end_ - begin_);
     if (found == nullptr) {
-      long_line_.append(start, end_ - begin_);
+      keep(start, end_ - begin_);
       spans = true;
       begin_ = end_;
       continue;
@@ -75,16 +88,24 @@ bool LineReader::next(std::string_view& line) {
     std::size_t length = static_cast<std::size_t>(static_cast<const char*>(found) - start);
     begin_ += length + 1;
     if (spans) {
-      long_line_.append(start, length);
+      keep(start, length);
       break;
     }
     line = std::string_view(start, length);
     while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.size() > longest_line_) {
+      too_long_ = true;
+      line = line.substr(0, longest_line_);
+    }
     ++line_number_;
     return true;
   }
   line = long_line_;
-  while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  while (!too_long_ && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (line.size() > longest_line_) {
+    too_long_ = true;
+    line = line.substr(0, longest_line_);
+  }
   ++line_number_;
   return true;
 }

@@ -223,6 +223,13 @@ bool UlsImporter::read_file(const Layout& layout, FileCounts& counts, Take take)
   while (records.next(record)) {
     ++counts.rows;
     if ((++seen & 0x3FFF) == 0) progress_.update(lines.bytes_read());
+    if (record.too_long) {
+      note_malformed_header(layout, record);
+      reject(counts, file, record.line,
+             "longer than " + std::to_string(lines.longest_line()) + " bytes, more than any " +
+                 layout.type + " row holds (no line end?); the rest of it was passed over");
+      continue;
+    }
     if (record.stray) {
       reject(counts, file, record.line, std::string("line does not start with ") + layout.type);
       continue;
