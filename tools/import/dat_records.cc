@@ -3,6 +3,21 @@
 
 namespace keldrun::tools {
 
+void split_fields(DatRecord& record) {
+  record.field.clear();
+  std::string_view text = record.text;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t bar = text.find('|', start);
+    if (bar == std::string_view::npos) {
+      record.field.push_back(text.substr(start));
+      break;
+    }
+    record.field.push_back(text.substr(start, bar - start));
+    start = bar + 1;
+  }
+}
+
 DatRecordReader::DatRecordReader(LineReader& lines, std::string_view type)
     : lines_(lines), prefix_(std::string(type) + "|") {}
 
@@ -59,18 +74,7 @@ bool DatRecordReader::next(DatRecord& record) {
     record.too_long = lines_.too_long();
     break;
   }
-  record.field.clear();
-  std::string_view text = record.text;
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t bar = text.find('|', start);
-    if (bar == std::string_view::npos) {
-      record.field.push_back(text.substr(start));
-      break;
-    }
-    record.field.push_back(text.substr(start, bar - start));
-    start = bar + 1;
-  }
+  split_fields(record);
   return true;
 }
 

@@ -23,6 +23,9 @@ struct DatRecord {
                           // `text` holds its beginning only
 };
 
+// Splits `record.text` into `record.field` on every "|".
+void split_fields(DatRecord& record);
+
 class DatRecordReader {
  public:
   DatRecordReader(LineReader& lines, std::string_view type);

@@ -33,6 +33,8 @@ const char* row_reason_name(RowReason reason) {
       return "no state";
     case RowReason::kMalformed:
       return "malformed";
+    case RowReason::kReplacedByDaily:
+      return "replaced by a daily";
     case RowReason::kCount:
       break;
   }

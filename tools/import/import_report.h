@@ -23,6 +23,7 @@ enum class RowReason : std::uint8_t {
   kRepeated,         // a second row for the same licence (or call sign)
   kNoState,          // no two-letter state or province could be had
   kMalformed,        // wrong field count, bad identifier, a call sign the door cannot find
+  kReplacedByDaily,  // a later daily file holds the licence's row
   kCount,
 };
 

@@ -12,14 +12,15 @@
 #include <memory>
 
 #include "cli/progress_bar.h"
+#include "import/daily_changes.h"
 #include "import/dat_records.h"
+#include "import/dump_files.h"
 #include "import/line_reader.h"
 #include "import/record_date.h"
 #include "import/record_line.h"
 #include "import/record_text.h"
 #include "import/record_writer.h"
 #include "import/zip_archive.h"
-#include "platform/directories.h"
 
 namespace keldrun::tools {
 namespace {
@@ -45,6 +46,7 @@ struct ActiveLicence {
   bool has_am_row = false;
   bool has_en_row = false;
   bool emitted = false;
+  std::uint16_t am_source = 0;   // the file its AM row came from
   std::int32_t grant_order = 0;  // yyyymmdd, 0 when unknown
   CallText call{};
   std::array<char, 6> grant{}, expiry{}, last_action{};
@@ -55,8 +57,13 @@ struct ActiveLicence {
 struct HeaderFate {
   std::uint32_t usi;
   RowReason fate;         // kKept: see the active licence
+  std::uint16_t source;   // the file its row came from
   std::uint32_t licence;  // index into the active licences
 };
+
+// The files of an import are numbered as the report lists them: the weekly's HD, AM and EN,
+// then each applied daily's.
+constexpr std::size_t kFilesPerDump = 3;
 
 // Field counts of the three record types: every layout the dump has been published in (the
 // types grew by appending fields), and the fewest that hold every position the importer
@@ -109,49 +116,6 @@ void store(std::array<char, N>& to, const std::string& text) {
   std::memcpy(to.data(), text.data(), std::min(text.size(), N - 1));
 }
 
-// One of the dump's files, opened from the folder or the archive.
-class DumpFiles {
- public:
-  bool open(const std::string& input, std::string& error) {
-    bool is_directory = false;
-    if (!platform::directory_or_file(input, is_directory, error)) {
-      error = input + ": " + error;
-      return false;
-    }
-    if (is_directory) {
-      folder_ = input;
-      return true;
-    }
-    archive_ = ZipArchive::open(input, error);
-    archive_path_ = input;
-    if (archive_ == nullptr) error = input + ": " + error;
-    return archive_ != nullptr;
-  }
-
-  std::unique_ptr<ByteSource> file(const std::string& name, std::string& error) {
-    if (archive_ != nullptr) {
-      auto source = archive_->open_entry(name, error);
-      if (source == nullptr) error = archive_path_ + ": " + error;
-      return source;
-    }
-    std::string path = folder_ + "/" + name;
-    auto source = open_file_source(path, error);
-    if (source == nullptr) {
-      std::string lower = name;
-      for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-      std::string ignored;
-      source = open_file_source(folder_ + "/" + lower, ignored);
-    }
-    if (source == nullptr) error = path + ": " + error;
-    return source;
-  }
-
- private:
-  std::string folder_;
-  std::string archive_path_;
-  std::unique_ptr<ZipArchive> archive_;
-};
-
 class UlsImporter {
  public:
   UlsImporter(const UlsImportOptions& options, UlsImportReport& report, std::FILE* errors)
@@ -160,17 +124,23 @@ class UlsImporter {
   bool run();
 
  private:
-  // Reads every record of one file, handing the well-formed ones to `take`.
+  // Reads every record of one file of `dump` (the file numbered `source`), handing the
+  // well-formed ones to `take`.
   template <typename Take>
-  bool read_file(const Layout& layout, FileCounts& counts, Take take);
+  bool read_file(DumpFiles& dump, const Layout& layout, std::size_t source, Take take);
   // A malformed HD.dat row whose identifier can still be read: its EN.dat and AM.dat rows
-  // are then counted as belonging to a malformed header.
-  void note_malformed_header(const Layout& layout, const DatRecord& record) {
-    std::uint32_t usi = 0;
-    if (&layout == &kHeaderLayout && record.field.size() > 1 && parse_usi(record.field[1], usi)) {
-      fates_.push_back({usi, RowReason::kHeaderMalformed, 0});
-    }
-  }
+  // are then counted as belonging to a malformed header. In a daily it replaces its
+  // licence's rows all the same, so the licence leaves as it would from a weekly.
+  void note_malformed_header(const Layout& layout, const DatRecord& record);
+  // The creation date of `dump` from its counts file; false with the reason printed.
+  bool read_creation_date(DumpFiles& dump, CreationDate& date);
+  // Orders the dailies, refuses duplicates, unreadable dates and (unless allowed) missing
+  // days, and reads the ones that apply into daily_.
+  bool load_dailies();
+  // Hands the dailies' rows of one type to `take`, as rows of the files they came from.
+  template <typename Take>
+  void take_daily_rows(const Layout& layout, Take take);
+  FileCounts& counts_of(std::size_t source) { return report_.files[source]; }
   bool checked_usi(const DatRecord& record, const std::string& file, FileCounts& counts,
                    std::uint32_t& usi);
   void reject(FileCounts& counts, const std::string& file, std::uint64_t line,
@@ -183,7 +153,7 @@ class UlsImporter {
   void read_entity(const DatRecord& record, const std::string& file, FileCounts& counts);
   std::string date_field(std::string_view text, DateReading reading);
   void write_cross_references();
-  void count_headers(FileCounts& counts);
+  void count_headers();
 
   const UlsImportOptions& options_;
   UlsImportReport& report_;
@@ -196,7 +166,29 @@ class UlsImporter {
   std::vector<ActiveLicence> licences_;
   std::vector<CallText> active_calls_;  // sorted; every active amateur call sign
   std::vector<std::uint32_t> am_rows_;  // licences whose AM row was taken
+  DailyChanges daily_;
+  std::vector<std::string> source_names_;  // each file's name in messages, by number
+  std::size_t source_ = 0;                 // the file whose rows are being read
+  bool loading_daily_ = false;             // reading a daily's rows into daily_
+  bool reading_weekly_ = false;            // reading the weekly's rows: skip the replaced
 };
+
+void UlsImporter::note_malformed_header(const Layout& layout, const DatRecord& record) {
+  std::uint32_t usi = 0;
+  if (&layout != &kHeaderLayout || record.field.size() <= 1 || !parse_usi(record.field[1], usi)) {
+    return;
+  }
+  if (loading_daily_) {
+    DailyRow row;
+    row.line = record.line;
+    row.source = static_cast<std::uint16_t>(source_);
+    row.malformed = true;
+    daily_.add_header(usi, std::move(row));
+    return;
+  }
+  if (reading_weekly_ && daily_.replaces_header(usi)) return;
+  fates_.push_back({usi, RowReason::kHeaderMalformed, static_cast<std::uint16_t>(source_), 0});
+}
 
 void UlsImporter::reject(FileCounts& counts, const std::string& file, std::uint64_t line,
                          const std::string& what) {
@@ -205,16 +197,19 @@ void UlsImporter::reject(FileCounts& counts, const std::string& file, std::uint6
 }
 
 template <typename Take>
-bool UlsImporter::read_file(const Layout& layout, FileCounts& counts, Take take) {
+bool UlsImporter::read_file(DumpFiles& dump, const Layout& layout, std::size_t source_number,
+                            Take take) {
   std::string name = std::string(layout.type) + ".dat";
   std::string error;
-  std::unique_ptr<ByteSource> source = dump_.file(name, error);
+  std::unique_ptr<ByteSource> source = dump.file(name, error);
   if (source == nullptr) {
     std::fprintf(errors_, "keldrun-admin import-uls: %s\n", error.c_str());
     return false;
   }
-  counts.name = name;
+  source_ = source_number;
+  FileCounts& counts = counts_of(source_number);
   const std::string& file = source->name();
+  source_names_[source_number] = file;
   LineReader lines(*source);
   DatRecordReader records(lines, layout.type);
   DatRecord record;
@@ -280,10 +275,14 @@ void UlsImporter::read_headers(const DatRecord& record, const std::string& file,
                                FileCounts& counts) {
   std::uint32_t usi = 0;
   if (!checked_usi(record, file, counts, usi)) return;
+  if (reading_weekly_ && daily_.replaces_header(usi)) {
+    counts.add(RowReason::kReplacedByDaily);
+    return;
+  }
   const auto& f = record.field;
   std::string service = clean_text(f[6], TextEncoding::kLatin1);
   std::string status = clean_text(f[5], TextEncoding::kLatin1);
-  HeaderFate fate{usi, RowReason::kKept, 0};
+  HeaderFate fate{usi, RowReason::kKept, static_cast<std::uint16_t>(source_), 0};
   if (service != "HA" && service != "HV") {
     fate.fate = RowReason::kNotAmateur;
   } else if (status != "A") {
@@ -366,6 +365,10 @@ void UlsImporter::read_amateur(const DatRecord& record, const std::string& file,
                                FileCounts& counts) {
   std::uint32_t usi = 0;
   if (!checked_usi(record, file, counts, usi)) return;
+  if (reading_weekly_ && daily_.replaces_amateur(usi)) {
+    counts.add(RowReason::kReplacedByDaily);
+    return;
+  }
   ActiveLicence* licence = licence_for(usi, counts);
   if (licence == nullptr) return;
   if (licence->has_am_row) {
@@ -374,6 +377,7 @@ void UlsImporter::read_amateur(const DatRecord& record, const std::string& file,
   }
   const auto& f = record.field;
   licence->has_am_row = true;
+  licence->am_source = static_cast<std::uint16_t>(source_);
   std::string operator_class = clean_text(f[5], TextEncoding::kLatin1);
   if (operator_class.size() == 1 && operator_class[0] >= 'A' && operator_class[0] <= 'Z') {
     licence->operator_class = operator_class[0];
@@ -387,6 +391,10 @@ void UlsImporter::read_entity(const DatRecord& record, const std::string& file,
                               FileCounts& counts) {
   std::uint32_t usi = 0;
   if (!checked_usi(record, file, counts, usi)) return;
+  if (reading_weekly_ && daily_.replaces_entity(usi, record.field[5])) {
+    counts.add(RowReason::kReplacedByDaily);
+    return;
+  }
   ActiveLicence* licence = licence_for(usi, counts);
   if (licence == nullptr) return;
   const auto& f = record.field;
@@ -500,8 +508,9 @@ void UlsImporter::write_cross_references() {
   }
 }
 
-void UlsImporter::count_headers(FileCounts& counts) {
+void UlsImporter::count_headers() {
   for (const HeaderFate& fate : fates_) {
+    FileCounts& counts = counts_of(fate.source);
     if (fate.fate != RowReason::kKept) {
       // Malformed rows were counted as they were read.
       if (fate.fate != RowReason::kHeaderMalformed) counts.add(fate.fate);
@@ -515,12 +524,152 @@ void UlsImporter::count_headers(FileCounts& counts) {
   }
 }
 
+bool UlsImporter::read_creation_date(DumpFiles& dump, CreationDate& date) {
+  std::string error;
+  std::unique_ptr<ByteSource> source;
+  if (dump.has("counts")) source = dump.file("counts", error);
+  if (source == nullptr) {
+    std::fprintf(errors_,
+                 "keldrun-admin import-uls: %s: no counts file, so the date it was made is "
+                 "unknown\n",
+                 dump.input().c_str());
+    return false;
+  }
+  // Only the first line is read; a counts file's first line is short.
+  char first[512];
+  std::size_t have = 0;
+  while (have < sizeof first) {
+    long got = source->read(first + have, sizeof first - have);
+    if (got <= 0) break;
+    have += static_cast<std::size_t>(got);
+  }
+  if (!parse_creation_date(std::string_view(first, have), date)) {
+    std::string line(first, std::min(have, std::string_view(first, have).find_first_of("\r\n")));
+    for (char& c : line) c = c >= ' ' && c <= '~' ? c : '?';
+    std::fprintf(errors_,
+                 "keldrun-admin import-uls: %s: its counts file gives no creation date (\"File "
+                 "Creation Date: ...\" expected, \"%s\" found)\n",
+                 source->name().c_str(), line.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool UlsImporter::load_dailies() {
+  CreationDate weekly;
+  if (!read_creation_date(dump_, weekly)) return false;
+  report_.weekly_created = weekly.text;
+  std::vector<DailyFile> dailies;
+  std::vector<std::unique_ptr<DumpFiles>> dumps;
+  for (const std::string& path : options_.dailies) {
+    auto dump = std::make_unique<DumpFiles>();
+    std::string error;
+    if (!dump->open(path, error)) {
+      std::fprintf(errors_, "keldrun-admin import-uls: %s\n", error.c_str());
+      return false;
+    }
+    DailyFile daily{path, {}};
+    if (!read_creation_date(*dump, daily.created)) return false;
+    dailies.push_back(daily);
+    dumps.push_back(std::move(dump));
+  }
+  DailyPlan plan;
+  std::string error;
+  if (!plan_dailies(options_.input, weekly, dailies, plan, error)) {
+    std::fprintf(errors_, "keldrun-admin import-uls: %s\n", error.c_str());
+    return false;
+  }
+  if (!plan.missing_days.empty()) {
+    if (!options_.allow_gaps) {
+      std::fprintf(errors_,
+                   "keldrun-admin import-uls: %s; a licence changed on a missing day would be "
+                   "shown as it was (--allow-gaps imports all the same)\n",
+                   plan.gap_report.c_str());
+      return false;
+    }
+    report_.gaps = plan.gap_report;
+  }
+  for (std::size_t n : plan.older) {
+    report_.dailies.push_back({dailies[n].path, dailies[n].created.text, false});
+  }
+  const Layout* layouts[kFilesPerDump] = {&kHeaderLayout, &kAmateurLayout, &kEntityLayout};
+  loading_daily_ = true;
+  for (std::size_t n : plan.applied) {
+    report_.dailies.push_back({dailies[n].path, dailies[n].created.text, true});
+    std::string base = dailies[n].path.substr(dailies[n].path.find_last_of('/') + 1);
+    for (const Layout* layout : layouts) {
+      std::size_t number = report_.files.size();
+      report_.files.emplace_back();
+      source_names_.emplace_back();
+      counts_of(number).name = base + ":" + layout->type + ".dat";
+      if (!dumps[n]->has(std::string(layout->type) + ".dat")) continue;  // a day of no changes
+      auto keep = [this, layout](const DatRecord& r, const std::string& f, FileCounts& c) {
+        std::uint32_t usi = 0;
+        if (!checked_usi(r, f, c, usi)) return;
+        DailyRow row{r.text, r.line, static_cast<std::uint16_t>(source_), false};
+        if (layout == &kHeaderLayout) {
+          daily_.add_header(usi, std::move(row));
+        } else if (layout == &kAmateurLayout) {
+          daily_.add_amateur(usi, std::move(row));
+        } else {
+          daily_.add_entity(usi, r.field[5], std::move(row));
+        }
+      };
+      if (!read_file(*dumps[n], *layout, number, keep)) return false;
+    }
+    daily_.end_daily([this](const DailyRow& row) {
+      if (!row.malformed) counts_of(row.source).add(RowReason::kReplacedByDaily);
+    });
+  }
+  loading_daily_ = false;
+  daily_.finish();
+  // A damaged daily fails before the weekly is read.
+  std::vector<FileCounts> daily_files(report_.files.begin() + kFilesPerDump, report_.files.end());
+  if (!import_acceptable(daily_files, 1, options_.max_malformed_percent, error)) {
+    std::fprintf(errors_, "keldrun-admin import-uls: %s; %s not written\n", error.c_str(),
+                 options_.output.c_str());
+    return false;
+  }
+  return true;
+}
+
+template <typename Take>
+void UlsImporter::take_daily_rows(const Layout& layout, Take take) {
+  DatRecord record;
+  auto feed = [&](std::uint32_t usi, const DailyRow& row) {
+    source_ = row.source;
+    if (row.malformed) {
+      fates_.push_back({usi, RowReason::kHeaderMalformed, row.source, 0});
+      return;
+    }
+    record.text = row.text;
+    record.line = row.line;
+    record.stray = false;
+    record.too_long = false;
+    split_fields(record);
+    take(record, source_names_[row.source], counts_of(row.source));
+  };
+  if (&layout == &kHeaderLayout) {
+    daily_.for_each_header(feed);
+  } else if (&layout == &kAmateurLayout) {
+    daily_.for_each_amateur(feed);
+  } else {
+    daily_.for_each_entity(feed);
+  }
+}
+
 bool UlsImporter::run() {
   std::string error;
   if (!dump_.open(options_.input, error)) {
     std::fprintf(errors_, "keldrun-admin import-uls: %s\n", error.c_str());
     return false;
   }
+  report_.files.resize(kFilesPerDump);
+  source_names_.resize(kFilesPerDump);
+  report_.files[0].name = "HD.dat";
+  report_.files[1].name = "AM.dat";
+  report_.files[2].name = "EN.dat";
+  if (!options_.dailies.empty() && !load_dailies()) return false;
   if (!rejects_.open(options_.rejects, error)) {
     std::fprintf(errors_, "keldrun-admin import-uls: %s: %s\n", options_.rejects.c_str(),
                  error.c_str());
@@ -530,10 +679,6 @@ bool UlsImporter::run() {
     std::fprintf(errors_, "keldrun-admin import-uls: %s\n", error.c_str());
     return false;
   }
-  report_.files.resize(3);
-  FileCounts& hd = report_.files[0];
-  FileCounts& am = report_.files[1];
-  FileCounts& en = report_.files[2];
   auto headers = [this](const DatRecord& r, const std::string& f, FileCounts& c) {
     read_headers(r, f, c);
   };
@@ -543,13 +688,24 @@ bool UlsImporter::run() {
   auto entity = [this](const DatRecord& r, const std::string& f, FileCounts& c) {
     read_entity(r, f, c);
   };
-  if (!read_file(kHeaderLayout, hd, headers)) return false;
+  reading_weekly_ = true;
+  if (!read_file(dump_, kHeaderLayout, 0, headers)) return false;
+  reading_weekly_ = false;
+  take_daily_rows(kHeaderLayout, headers);
   settle_headers();
-  if (!read_file(kAmateurLayout, am, amateur)) return false;
-  if (!read_file(kEntityLayout, en, entity)) return false;
-  count_headers(hd);
-  for (std::uint32_t n : am_rows_)
-    am.add(licences_[n].emitted ? RowReason::kKept : licences_[n].fate);
+  reading_weekly_ = true;
+  if (!read_file(dump_, kAmateurLayout, 1, amateur)) return false;
+  reading_weekly_ = false;
+  take_daily_rows(kAmateurLayout, amateur);
+  reading_weekly_ = true;
+  if (!read_file(dump_, kEntityLayout, 2, entity)) return false;
+  reading_weekly_ = false;
+  take_daily_rows(kEntityLayout, entity);
+  count_headers();
+  for (std::uint32_t n : am_rows_) {
+    const ActiveLicence& licence = licences_[n];
+    counts_of(licence.am_source).add(licence.emitted ? RowReason::kKept : licence.fate);
+  }
   write_cross_references();
   report_.records = writer_.lines() - report_.cross_references;
   if (!import_acceptable(report_.files, report_.records, options_.max_malformed_percent, error)) {
@@ -578,6 +734,14 @@ bool run_uls_import(const UlsImportOptions& options, UlsImportReport& report, st
 
 std::string uls_summary(const UlsImportReport& report) {
   std::string text;
+  if (!report.weekly_created.empty()) {
+    text += "weekly dump created " + report.weekly_created + "\n";
+  }
+  for (const DailyOutcome& daily : report.dailies) {
+    text += "daily " + daily.path + " created " + daily.created +
+            (daily.applied ? ": applied\n" : ": not after the weekly, skipped\n");
+  }
+  if (!report.gaps.empty()) text += "missing days imported over: " + report.gaps + "\n";
   static const std::vector<RowReason> kShown = {RowReason::kNotActive, RowReason::kNotAmateur,
                                                 RowReason::kNoEntityRow, RowReason::kMalformed};
   for (const FileCounts& counts : report.files) text += counts.summary(kShown) + "\n";

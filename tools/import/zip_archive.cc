@@ -114,6 +114,15 @@ std::unique_ptr<ByteSource> ZipArchive::open_entry(const std::string& name, std:
   return std::make_unique<ZipEntrySource>(file, path_ + ":" + found_name, found_size);
 }
 
+bool ZipArchive::has_entry(const std::string& name) const {
+  zip_int64_t count = zip_get_num_entries(handle_->archive, 0);
+  for (zip_int64_t index = 0; index < count; ++index) {
+    const char* entry = zip_get_name(handle_->archive, static_cast<zip_uint64_t>(index), 0);
+    if (entry != nullptr && same_name_ignoring_case(base_name(entry), name)) return true;
+  }
+  return false;
+}
+
 #else  // no libzip in this build
 
 struct ZipArchive::Handle {};
@@ -135,6 +144,10 @@ std::unique_ptr<ZipArchive> ZipArchive::open(const std::string&, std::string& er
 std::unique_ptr<ByteSource> ZipArchive::open_entry(const std::string&, std::string& error) {
   error = "no zip support";
   return nullptr;
+}
+
+bool ZipArchive::has_entry(const std::string&) const {
+  return false;
 }
 
 #endif

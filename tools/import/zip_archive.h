@@ -22,6 +22,8 @@ class ZipArchive {
   // The entry whose name, without any folder part, equals `name` regardless of case; null when
   // the archive has none (`error` then says so) or it cannot be opened.
   std::unique_ptr<ByteSource> open_entry(const std::string& name, std::string& error);
+  // Whether the archive has an entry whose base name equals `name` regardless of case.
+  bool has_entry(const std::string& name) const;
 
  private:
   ZipArchive() = default;

@@ -26,8 +26,9 @@ using update::UpdateOptions;
 constexpr const char kLabel[] = "keldrun-admin update";
 
 constexpr const char* kDescription =
-    "Imports the US dump DUMP (folder or zip) and the Canadian list FILE, adds each records\n"
-    "file as it is, builds a new generation of the database directory DIR from all of them,\n"
+    "Imports the US dump DUMP (folder or zip) with its dailies and the Canadian list FILE,\n"
+    "adds each records file as it is, builds a new generation of the database directory DIR from "
+    "all of them,\n"
     "checks it with `check`, and makes it live in one step; the generation it replaces is\n"
     "kept as DIR.keldrun-previous (`keldrun-admin rollback DIR` switches back). When a step\n"
     "fails, DIR is left as it was: the message names the step and the exit status is 1 (75\n"
@@ -36,6 +37,11 @@ constexpr const char* kDescription =
 
 void define_command_line(cli::CommandLine& line, UpdateOptions& options) {
   line.text("--uls", options.uls, "DUMP", "the US licence dump: its folder or zip archive");
+  line.texts("--uls-daily", options.uls_dailies, "DAILY",
+             "a daily file of the US dump to lay over it, as import-uls --daily\n"
+             "(may be given more than once)");
+  line.flag("--allow-gaps", options.allow_gaps,
+            "apply the dailies even when a day's daily is missing (as import-uls)");
   line.text("--ised", options.ised, "FILE", "the Canadian amateur list (text or zip)");
   line.texts("--records", options.records, "FILE",
              "a records file added as it is (may be given more than once)");
@@ -100,6 +106,8 @@ int run_update(const UpdateOptions& options) {
   if (!options.uls.empty()) {
     UlsImportOptions uls;
     uls.input = options.uls;
+    uls.dailies = options.uls_dailies;
+    uls.allow_gaps = options.allow_gaps;
     uls.output = work + "/uls.txt";
     uls.current_year = year;
     uls.progress = options.progress;
@@ -185,6 +193,9 @@ int update_command(int argc, char** argv) {
   cli::CommandLine command_line("update", kDescription);
   define_command_line(command_line, options);
   if (int status = command_line.parse(argc, argv); status >= 0) return status;
+  if (options.uls.empty() && !options.uls_dailies.empty()) {
+    return command_line.usage_error("--uls-daily needs the weekly dump it is laid over (--uls)");
+  }
   if (options.uls.empty() && options.ised.empty() && options.records.empty()) {
     return command_line.usage_error("nothing to update from: give --uls, --ised or --records");
   }
