@@ -86,5 +86,52 @@ TEST(BuildValidation, CheckReportsTheSameOnABuiltDirectory) {
   EXPECT_NE(check.out.find("field 8 \"4300\" is neither"), std::string::npos) << check.out;
 }
 
+// The door follows at most ten cross-references from the call sign typed: a line whose record
+// lies further away would answer "not in the directory", so build refuses it and check
+// reports it.
+TEST(BuildValidation, ChainsLongerThanTheDoorFollowsAreRefused) {
+  // Q1AA -> Q1AB -> ... -> the last one refers to W1AW; `links` cross-references in all.
+  auto chain = [](int links) {
+    std::string text;
+    for (int i = 0; i < links; ++i) {
+      std::string from = std::string("Q1A") + static_cast<char>('A' + i);
+      std::string to = i + 1 < links ? std::string("Q1A") + static_cast<char>('A' + i + 1) : "W1AW";
+      text += from + "|:|" + to + "\n";
+    }
+    return text;
+  };
+  DoorFixture door;
+  ASSERT_EQ(door.build_directory(kGood + chain(10)).status, 0);
+  std::string before = door.read_file("db/tarvo1.dat");
+  RunResult check = door.admin({"check", door.path("db")});
+  EXPECT_EQ(check.status, 0) << check.out;
+
+  // Twelve: the first two lines are eleven and twelve references from W1AW.
+  RunResult run = door.build_directory(kGood + chain(12));
+  EXPECT_EQ(run.status, 1);
+  const std::string reason =
+      " reaches its record only after more than 10 cross-references, and the door follows at "
+      "most 10";
+  EXPECT_NE(
+      run.err.find(door.path("records.txt") + ":2: cross-reference from Q1AA to Q1AB" + reason),
+      std::string::npos)
+      << run.err;
+  EXPECT_NE(
+      run.err.find(door.path("records.txt") + ":3: cross-reference from Q1AB to Q1AC" + reason),
+      std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.err.find(":4: "), std::string::npos) << run.err;
+  EXPECT_EQ(door.read_file("db/tarvo1.dat"), before);
+
+  // A line added by hand in front of the ten (its key sorts last).
+  door.write_file("db/tarvo1.dat", before + "Q 9ZZ |:|Q1AA\r\n");
+  check = door.admin({"check", door.path("db")});
+  EXPECT_EQ(check.status, 1);
+  EXPECT_NE(check.out.find("tarvo1.dat:13: offset " + std::to_string(before.size()) +
+                           ": cross-reference from Q9ZZ to Q1AA" + reason),
+            std::string::npos)
+      << check.out;
+}
+
 }  // namespace
 }  // namespace keldrun

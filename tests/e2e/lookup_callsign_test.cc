@@ -140,24 +140,25 @@ TEST_F(CallsignLookup, FollowsCrossReferences) {
 }
 
 TEST_F(CallsignLookup, FollowsAtMostTenCrossReferences) {
-  // A1AA -> A1AB -> ... each refers to the next; the last one refers to W1AW.
+  // A1AC -> A1AD -> ... -> A1AL each refers to the next; the last one refers to W1AW.
   std::vector<std::string> lines = {record_line(kAw)};
   auto call = [](int i) { return std::string("A1A") + static_cast<char>('A' + i); };
-  const int kChain = 12;
-  for (int i = 0; i < kChain; ++i) {
-    lines.push_back(call(i) + "|:|" + (i + 1 < kChain ? call(i + 1) : std::string("W1AW")));
+  for (int i = 2; i < 12; ++i) {
+    lines.push_back(call(i) + "|:|" + (i + 1 < 12 ? call(i + 1) : std::string("W1AW")));
   }
   build(lines);
-  // The builder refuses a cross-reference to itself; one that reached a directory all the
-  // same (an old or hand-edited file) is put there by hand: its key sorts last.
-  door_.write_file("db/tarvo1.dat", door_.read_file("db/tarvo1.dat") + "B 1LP |:|B1LP\r\n");
+  // The builder refuses a cross-reference to itself and a chain longer than the door
+  // follows; lines that reached a directory all the same (an old or hand-edited file) are
+  // put there by hand, with keys that sort last: Z9ZY is eleven references from W1AW.
+  door_.write_file("db/tarvo1.dat", door_.read_file("db/tarvo1.dat") + "B 1LP |:|B1LP\r\n" +
+                                        "Z 9ZY |:|" + call(2) + "\r\n");
 
   std::string ten;
   for (int i = 0; i < 10; ++i) ten += "<31>\n";
   // Ten references followed reach W1AW from A1AC (A1AC..A1AL is ten hops).
   EXPECT_EQ(type({call(2)}).out, ten + full_display(kAw) + "<5>\n");
-  // From A1AB the eleventh cross-reference line ends the look-up with message 30.
-  EXPECT_EQ(type({call(1)}).out, ten + "<30>\n<5>\n");
+  // From Z9ZY the eleventh cross-reference line ends the look-up with message 30.
+  EXPECT_EQ(type({"Z9ZY"}).out, ten + "<30>\n<5>\n");
   // A reference to itself ends too, instead of running forever.
   RunResult loop = type({"B1LP"});
   EXPECT_EQ(loop.out, ten + "<30>\n<5>\n");

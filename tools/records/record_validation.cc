@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "format/calendar.h"
+#include "lookup/callsign_lookup.h"
 
 namespace keldrun::tools::records {
 namespace {
@@ -114,6 +115,40 @@ std::vector<CrossReferenceProblem> cross_reference_problems(const std::vector<Ca
       if (ending == CrossReferenceProblem::kCycle) problems[n] = CrossReferenceProblem::kCycle;
     }
   }
+  // The cross-references between each sound line and its record, the line itself counted:
+  // the door follows no more than CROSS_REFERENCE_LIMIT of them and says a call sign further
+  // away is not in the directory. kNoRecord for a chain that ends at a missing call sign.
+  constexpr long kUnknown = -1;
+  constexpr long kNoRecord = -2;
+  std::vector<long> to_record(lines.size(), kUnknown);
+  for (std::size_t start = 0; start < lines.size(); ++start) {
+    if (to_record[start] != kUnknown || problems[start] != CrossReferenceProblem::kNone) continue;
+    chain.clear();
+    std::size_t at = start;
+    long reached = 0;
+    while (!lines[at].target.empty()) {
+      chain.push_back(at);
+      auto next = first_line.find(lines[at].target);
+      if (next == first_line.end() || problems[next->second] == CrossReferenceProblem::kSelf ||
+          problems[next->second] == CrossReferenceProblem::kCycle) {
+        reached = kNoRecord;
+        break;
+      }
+      at = next->second;
+      if (to_record[at] != kUnknown) {
+        reached = to_record[at];
+        break;
+      }
+    }
+    if (chain.empty()) to_record[start] = 0;  // a record
+    for (auto n = chain.rbegin(); n != chain.rend(); ++n) {
+      if (reached != kNoRecord) ++reached;
+      to_record[*n] = reached;
+      if (reached > CROSS_REFERENCE_LIMIT && problems[*n] == CrossReferenceProblem::kNone) {
+        problems[*n] = CrossReferenceProblem::kTooLong;
+      }
+    }
+  }
   return problems;
 }
 
@@ -126,6 +161,11 @@ std::string cross_reference_problem_text(CrossReferenceProblem problem, const Ca
     case CrossReferenceProblem::kCycle:
       return "cross-reference from " + call + " to " + target +
              " leads round a cycle of cross-references";
+    case CrossReferenceProblem::kTooLong:
+      return "cross-reference from " + call + " to " + target + " reaches its record only after " +
+             "more than " + std::to_string(CROSS_REFERENCE_LIMIT) +
+             " cross-references, and the door follows at most " +
+             std::to_string(CROSS_REFERENCE_LIMIT);
     case CrossReferenceProblem::kAbsentTarget:
       return "warning: cross-reference from " + call + " to " + target +
              ", which is not in the directory";

@@ -5,8 +5,9 @@
 //   field 8 empty, five digits (ZIP code) or a six-character postal code (A9A9A9);
 //   fields 10 to 12 empty or YYDDD: five digits with a day of that year (001 to 365, or 366
 //   in the door's leap years);
-//   a cross-reference never names its own call sign and no chain of them comes back to a
-//   call sign it passed; one naming a call sign with no line is only a warning.
+//   a cross-reference never names its own call sign, no chain of them comes back to a call
+//   sign it passed, and none is more cross-references away from its record than the door
+//   follows; one naming a call sign with no line is only a warning.
 #pragma once
 
 #include <cstddef>
@@ -31,9 +32,9 @@ struct CallLine {
   std::string target;  // stored target of a cross-reference, empty for a record
 };
 
-enum class CrossReferenceProblem { kNone, kSelf, kCycle, kAbsentTarget };
+enum class CrossReferenceProblem { kNone, kSelf, kCycle, kTooLong, kAbsentTarget };
 
-// The problem of each line (same order as `lines`): kSelf and kCycle are errors,
+// The problem of each line (same order as `lines`): kSelf, kCycle and kTooLong are errors,
 // kAbsentTarget a warning, kNone for records and sound cross-references.
 std::vector<CrossReferenceProblem> cross_reference_problems(const std::vector<CallLine>& lines);
 
