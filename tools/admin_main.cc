@@ -1,12 +1,11 @@
 // keldrun-admin: the sysop's tool. Dispatches to one subcommand per folder of tools/.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 
 #include "commands.h"
-
-#ifndef KELDRUN_VERSION
-#define KELDRUN_VERSION "0.1.0"
-#endif
+#include "keldrun_version.h"
 
 namespace {
 
@@ -40,9 +39,7 @@ void print_usage(std::FILE* to) {
   std::fprintf(to, "\nkeldrun-admin SUBCOMMAND --help shows the subcommand's options.\n");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   if (argc < 2) {
     print_usage(stderr);
     return 2;
@@ -52,7 +49,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (std::strcmp(argv[1], "--version") == 0) {
-    std::printf("keldrun-admin %s\n", KELDRUN_VERSION);
+    std::printf("keldrun-admin %s\n", keldrun::kProjectVersion);
     return 0;
   }
   for (const Command& command : kCommands) {
@@ -61,4 +58,22 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "keldrun-admin: unknown subcommand '%s'\n\n", argv[1]);
   print_usage(stderr);
   return 2;
+}
+
+}  // namespace
+
+// What a subcommand printed reaches its reader, or the run fails: output that could not be
+// written (a full disk, a closed pipe) is never reported as success.
+int main(int argc, char** argv) {
+  int status = run(argc, argv);
+  errno = 0;
+  std::cout.flush();
+  bool written = std::fflush(stdout) == 0 && std::ferror(stdout) == 0 && !std::cout.fail();
+  if (!written) {
+    const int error = errno;
+    std::fprintf(stderr, "keldrun-admin: cannot write standard output%s%s\n",
+                 error != 0 ? ": " : "", error != 0 ? std::strerror(error) : "");
+    if (status == 0) status = 1;
+  }
+  return status;
 }

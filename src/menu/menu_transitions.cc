@@ -21,8 +21,7 @@ void print_banner_line() {
 
 void enter_state(SessionState& state, int16_t next) {
   state.menu_state = next;
-  write_state(state);
-  print_message(kStatePrompts[next]);
+  write_state(state, kStatePrompts[next]);
   platform::end_process(1);
 }
 

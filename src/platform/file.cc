@@ -645,6 +645,25 @@ bool file_exists(const char* path) {
 
 namespace {
 
+// The caller's last word on a replacement (see replace_file), asked at most once however
+// many ways the replacement tries.
+class CommitGate {
+ public:
+  explicit CommitGate(BeforeCommit before_commit) : before_commit_(before_commit) {}
+  bool open() {
+    if (!asked_) {
+      asked_ = true;
+      open_ = before_commit_ == nullptr || before_commit_();
+    }
+    return open_;
+  }
+
+ private:
+  BeforeCommit before_commit_;
+  bool asked_ = false;
+  bool open_ = false;
+};
+
 bool write_all(int fd, const unsigned char* bytes, size_t size, off_t offset) {
   size_t done = 0;
   while (done < size) {
@@ -677,12 +696,12 @@ bool put_in_place_at(int dir_fd, const char* temporary, const char* name, bool e
 // -1 where the file system has no unnamed files (or no way to name one), and the caller uses
 // a named temporary file instead.
 int replace_through_unnamed_file(int dir_fd, const char* name, bool exists, const void* data,
-                                 size_t size) {
+                                 size_t size, CommitGate& gate) {
   int fd = openat(dir_fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
   if (fd < 0) return lacks_unnamed_files(errno) ? -1 : 0;
   char swap[kMappedPathRoom];
   bool ok = link_name_of(name, swap, sizeof swap) &&
-            write_all(fd, static_cast<const unsigned char*>(data), size, 0);
+            write_all(fd, static_cast<const unsigned char*>(data), size, 0) && gate.open();
   bool placed = false;
   if (ok) {
     // A name left by a killed run (or taken by a run of the same session at the same moment)
@@ -716,8 +735,8 @@ bool spare_name_of(const char* name, char* out, size_t size) {
 // when replaced, 0 on failure (the file as it was), -1 when this way is not open here (the
 // directory cannot be locked, the spare is not a regular file of this program's alone, or there is
 // no exchange) and another is taken.
-int replace_through_spare(int dir_fd, const char* name, bool exists, const void* data,
-                          size_t size) {
+int replace_through_spare(int dir_fd, const char* name, bool exists, const void* data, size_t size,
+                          CommitGate& gate) {
   char spare[kMappedPathRoom];
   if (!spare_name_of(name, spare, sizeof spare)) return -1;
   // Never waited for: a lock held by anything else (another run in the same microseconds, or
@@ -736,6 +755,10 @@ int replace_through_spare(int dir_fd, const char* name, bool exists, const void*
     if (close(fd) != 0) written = false;
     fd = -1;
     if (!written) {
+      result = 0;
+    } else if (!gate.open()) {
+      // Refused: a spare made for a file that does not exist yet is not left behind.
+      if (!exists) unlinkat(dir_fd, spare, 0);
       result = 0;
     } else if (exists) {
       if (renameat2(dir_fd, spare, dir_fd, name, RENAME_EXCHANGE) == 0) {
@@ -756,10 +779,10 @@ int replace_through_spare(int dir_fd, const char* name, bool exists, const void*
 // new ones and a failed write leaves the old file as it was: through the file's spare where
 // that way is open, else through a new file created exclusively in the same directory.
 bool replace_through_new_file(int dir_fd, const char* name, const char* mapped, bool exists,
-                              const void* data, size_t size) {
-  int spared = replace_through_spare(dir_fd, name, exists, data, size);
+                              const void* data, size_t size, CommitGate& gate) {
+  int spared = replace_through_spare(dir_fd, name, exists, data, size, gate);
   if (spared >= 0) return spared == 1;
-  int unnamed = replace_through_unnamed_file(dir_fd, name, exists, data, size);
+  int unnamed = replace_through_unnamed_file(dir_fd, name, exists, data, size, gate);
   if (unnamed >= 0) return unnamed == 1;
   char temporary[kMappedPathRoom];
   const char* slash = std::strrchr(mapped, '/');
@@ -770,7 +793,7 @@ bool replace_through_new_file(int dir_fd, const char* name, const char* mapped, 
   if (fd < 0) return false;
   bool ok = write_all(fd, static_cast<const unsigned char*>(data), size, 0);
   if (close(fd) != 0) ok = false;
-  if (ok && put_in_place_at(AT_FDCWD, temporary, mapped, exists)) return true;
+  if (ok && gate.open() && put_in_place_at(AT_FDCWD, temporary, mapped, exists)) return true;
   unlink(temporary);
   return false;
 }
@@ -803,7 +826,8 @@ int open_parent_directory(const char* mapped, const char** name) {
 
 }  // namespace
 
-bool replace_file(const char* path, const void* data, size_t size) {
+bool replace_file(const char* path, const void* data, size_t size, BeforeCommit before_commit) {
+  CommitGate gate(before_commit);
   char mapped[kMappedPathRoom];
   if (!map_path_as_written(path, mapped, sizeof mapped) || mapped[0] == '\0') return false;
   // The directory is opened once, and the file looked at and replaced relative to it, so that
@@ -821,7 +845,7 @@ bool replace_file(const char* path, const void* data, size_t size) {
   }
   if (dir_fd < 0) return false;
   bool replaced = (!exists || S_ISREG(info.st_mode)) &&
-                  replace_through_new_file(dir_fd, name, mapped, exists, data, size);
+                  replace_through_new_file(dir_fd, name, mapped, exists, data, size, gate);
   close(dir_fd);
   return replaced;
 }

@@ -15,8 +15,12 @@ EndProcessHandler end_process_handler = nullptr;
 
 }  // namespace
 
+bool flush_output() {
+  return std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+}
+
 void end_process(int status) {
-  std::fflush(stdout);
+  if (!flush_output()) status = kOutputFailedStatus;
   if (end_process_handler != nullptr) end_process_handler(status);
   _exit(status);
 }

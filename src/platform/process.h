@@ -6,8 +6,15 @@
 
 namespace keldrun::platform {
 
-// Flushes standard output and ends the process with `status`.
+// The status of a run whose output could not be written: the door's failure status.
+constexpr int kOutputFailedStatus = 0;
+
+// Flushes standard output and ends the process with `status`, or with kOutputFailedStatus
+// when any of the run's output could not be written.
 [[noreturn]] void end_process(int status);
+
+// Flushes standard output; false when any of the run's output so far could not be written.
+bool flush_output();
 
 // For the test and fuzz programs only (the door never sets one): while a handler is set,
 // end_process flushes standard output and then calls it with the status instead of ending

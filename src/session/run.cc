@@ -56,8 +56,7 @@ void run_door(int argc, char** argv) {
   if (context.language != 0) open_catalogue();
   make_state_path(argv[1]);
   if (context.counter == 0) {
-    create_fresh_state();
-    print_message(kStatePrompts[MENU_MAIN]);
+    create_fresh_state(kStatePrompts[MENU_MAIN]);
     platform::end_process(1);
   }
   if (context.counter > kLastInvocation) platform::end_process(2);

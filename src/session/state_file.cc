@@ -48,22 +48,54 @@ void make_state_path(const char* session_name) {
       safe;
 }
 
-void write_state(const SessionState& state) {
+namespace {
+
+// The answer that goes with the state being stored, and whether it is a new session's.
+int16_t answer_prompt = 0;
+bool answer_welcomes = false;
+bool answer_attempted = false;
+
+// Prints the answer and delivers it; false when it could not be written.
+bool deliver_answer() {
+  answer_attempted = true;
+  if (answer_welcomes) {
+    std::printf("KELDRUN.EXE Version %s\n\n", version_text);
+    print_message(kMessageWelcome);
+  }
+  print_message(answer_prompt);
+  return platform::flush_output();
+}
+
+void store_state(const SessionState& state, int16_t prompt, bool welcomes) {
   unsigned char bytes[kStateFileSize];
   // The generation the run read its lists from, so that a further page can be read from
   // the same one; a run that read no database keeps the tag it found.
   SessionState stored = state;
   if (uint16_t tag = platform::held_directory_tag(); tag != 0) stored.generation_tag = tag;
   encode_session_state(stored, bytes);
-  if (!state_path_usable || !platform::replace_file(session().state_path, bytes, sizeof bytes)) {
-    report_state_failure();
+  answer_prompt = prompt;
+  answer_welcomes = welcomes;
+  answer_attempted = false;
+  if (state_path_usable &&
+      platform::replace_file(session().state_path, bytes, sizeof bytes, deliver_answer)) {
+    return;
   }
+  // An answer that could not be delivered: the state stays as it was, and nothing more can
+  // reach the user.
+  if (answer_attempted && !platform::flush_output()) {
+    platform::end_process(platform::kOutputFailedStatus);
+  }
+  report_state_failure();
 }
 
-void create_fresh_state() {
-  write_state(SessionState{});
-  std::printf("KELDRUN.EXE Version %s\n\n", version_text);
-  print_message(kMessageWelcome);
+}  // namespace
+
+void write_state(const SessionState& state, int16_t prompt) {
+  store_state(state, prompt, false);
+}
+
+void create_fresh_state(int16_t prompt) {
+  store_state(SessionState{}, prompt, true);
 }
 
 void read_state(SessionState& state) {

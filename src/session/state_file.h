@@ -3,6 +3,8 @@
 // report for the state path and ends the run with status 0.
 #pragma once
 
+#include <cstdint>
+
 #include "session/session_state.h"
 
 namespace keldrun {
@@ -13,14 +15,18 @@ namespace keldrun {
 // state path unusable: every later operation on it reports the open failure.
 void make_state_path(const char* session_name);
 
-// Writes the fresh state, then prints the version line and message 2.
-void create_fresh_state();
+// Writes the fresh state, then prints the version line, message 2 and `prompt`.
+void create_fresh_state(int16_t prompt);
 
 // Reads the 98 bytes of the state file. A file shorter than that is damaged: the run ends
 // with status 2, without output.
 void read_state(SessionState& state);
 
-// Replaces the state file with the record, atomically.
-void write_state(const SessionState& state);
+// Replaces the state file with the record, atomically, and prints the answer that goes with
+// it: message `prompt`. The answer is printed and delivered (standard output flushed) once the
+// new state is written and before it takes the old one's place, so that a run whose answer
+// cannot be written leaves the stored state as it was and ends with the failure status; a
+// state that cannot be written is reported instead of the answer.
+void write_state(const SessionState& state, int16_t prompt);
 
 }  // namespace keldrun

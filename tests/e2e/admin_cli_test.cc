@@ -1,7 +1,11 @@
 // keldrun-admin's own command line: help, version, subcommand help and bad usage.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "door_fixture.h"
 
@@ -31,6 +35,35 @@ TEST(AdminCli, HelpVersionAndUsageErrors) {
   auto unknown = door.admin({"frobnicate"});
   EXPECT_EQ(unknown.status, 2);
   EXPECT_NE(unknown.err.find("unknown subcommand 'frobnicate'"), std::string::npos);
+}
+
+// The version is the project's, as CMakeLists.txt declares it.
+TEST(AdminCli, VersionIsTheProjectsVersion) {
+  std::ifstream lists(std::string(KELDRUN_SOURCE_DIR) + "/CMakeLists.txt");
+  std::stringstream text;
+  text << lists.rdbuf();
+  std::smatch match;
+  const std::string body = text.str();
+  ASSERT_TRUE(std::regex_search(body, match, std::regex(R"(project\(keldrun VERSION ([0-9.]+))")));
+  DoorFixture door;
+  EXPECT_EQ(door.admin({"--version"}).out, "keldrun-admin " + match[1].str() + "\n");
+}
+
+// Output that cannot be written is a failure, whatever printed it.
+TEST(AdminCli, UnwritableOutputFails) {
+  DoorFixture door;
+  const std::vector<std::vector<std::string>> commands = {
+      {"--help"}, {"--version"}, {"check", "--help"}, {"sample", "--help"}};
+  for (const auto& args : commands) {
+    std::vector<std::string> argv = {"keldrun-admin"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    int pid = testing::spawn_to_files(KELDRUN_ADMIN_PATH, argv, "/dev/full", door.path("err"));
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(testing::wait_status(pid), 1) << args[0];
+    EXPECT_EQ(door.read_file("err"),
+              "keldrun-admin: cannot write standard output: No space left on device\n")
+        << args[0];
+  }
 }
 
 }  // namespace

@@ -145,6 +145,35 @@ TEST(SessionRun, StateFileFailures) {
   EXPECT_EQ(no_dir.status, 0);
 }
 
+// An answer that cannot be written (standard output on a full device) is a failure: the
+// state stays as it was and the run ends with the failure status, 0, so the board ends the
+// session instead of waiting for a line the user never got the prompt for.
+TEST(SessionRun, UnwritableAnswerStoresNoState) {
+  DoorFixture door;
+  auto run_to_full = [&door](const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {door.door_argv0()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    int pid = testing::spawn_to_files(KELDRUN_DOOR_PATH, argv, "/dev/full");
+    return testing::wait_status(pid);
+  };
+  // A new session: no state file is made.
+  EXPECT_EQ(run_to_full({"QX1ZZ", "0", "-", "0"}), 0);
+  EXPECT_FALSE(door.exists("state/QX1ZZ"));
+  // A step to another state: the stored state is kept, and no spare or temporary file holds
+  // the new one in its place.
+  door.start_at(0);
+  const std::string before = door.state_bytes();
+  EXPECT_EQ(run_to_full({"QX1ZZ", "1", "-", "0", "C"}), 0);
+  EXPECT_EQ(door.state_bytes(), before);
+  EXPECT_EQ(run_to_full({"QX1ZZ", "1", "-", "0", "?"}), 0);
+  EXPECT_EQ(door.state_bytes(), before);
+  // Leaving with B, whose status is 2 when the farewell is delivered.
+  EXPECT_EQ(run_to_full({"QX1ZZ", "1", "-", "0", "B"}), 0);
+  // The same steps with an answer that is written store the state and go on.
+  EXPECT_EQ(door.type({"C"}).status, 1);
+  EXPECT_NE(door.state_bytes(), before);
+}
+
 TEST(SessionRun, StateWriteLeavesNoTemporaryFiles) {
   DoorFixture door;
   door.run("QX1ZZ", "0");

@@ -410,6 +410,47 @@ TEST(ReplaceFile, NewFileTakesThePlaceOfTheOldOne) {
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(spare_in)), {}), "x");
 }
 
+// The caller's last word before the new bytes take the file's place: asked once, after they
+// are written; a refusal leaves the file as it was, on every way a file is replaced.
+int gate_asked = 0;
+bool gate_answer = false;
+bool count_and_answer() {
+  ++gate_asked;
+  return gate_answer;
+}
+
+TEST(ReplaceFile, RefusedBeforeCommitLeavesTheFileAsItWas) {
+  TempDir dir;
+  std::string path = dir.write("state", "old");
+  for (bool answer : {false, true}) {
+    gate_asked = 0;
+    gate_answer = answer;
+    EXPECT_EQ(replace_file(path.c_str(), "new", 3, count_and_answer), answer);
+    EXPECT_EQ(gate_asked, 1);
+    std::ifstream in(path);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), answer ? "new" : "old");
+  }
+  // A file that does not exist yet is not made when the answer is no.
+  gate_asked = 0;
+  gate_answer = false;
+  EXPECT_FALSE(replace_file((dir.root + "/fresh").c_str(), "x", 1, count_and_answer));
+  EXPECT_EQ(gate_asked, 1);
+  EXPECT_FALSE(std::filesystem::exists(dir.root + "/fresh"));
+  // With the directory's lock held elsewhere the file goes through a new file: the same.
+  int held = open(dir.root.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  gate_asked = 0;
+  EXPECT_FALSE(replace_file(path.c_str(), "other", 5, count_and_answer));
+  EXPECT_EQ(gate_asked, 1);
+  close(held);
+  std::ifstream in(path);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "new");
+  std::set<std::string> names;
+  for (auto& e : std::filesystem::directory_iterator(dir.root)) names.insert(e.path().filename());
+  EXPECT_EQ(names, (std::set<std::string>{"state", ".state.keldrun-spare"}));
+}
+
 TEST(ReplaceFile, TheSpareTakesTheNextBytesAndTheFileNeverChangesInPlace) {
   TempDir dir;
   std::string path = dir.write("state", "first state, the longest");
