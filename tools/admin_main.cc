@@ -29,6 +29,8 @@ const Command kCommands[] = {
      keldrun::tools::update_command},
     {"rollback", "switch a directory back to its previous generation",
      keldrun::tools::rollback_command},
+    {"status", "show the live and previous generations of a directory and what changed",
+     keldrun::tools::status_command},
 };
 
 void print_usage(std::FILE* to) {

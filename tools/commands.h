@@ -20,5 +20,6 @@ int import_ised_command(int argc, char** argv);
 int doctor_command(int argc, char** argv);
 int update_command(int argc, char** argv);
 int rollback_command(int argc, char** argv);
+int status_command(int argc, char** argv);
 
 }  // namespace keldrun::tools

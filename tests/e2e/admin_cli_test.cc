@@ -19,7 +19,7 @@ TEST(AdminCli, HelpVersionAndUsageErrors) {
   auto help = door.admin({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* name : {"host", "build", "check", "whitepages", "sample", "import-uls",
-                           "import-ised", "doctor", "update", "rollback"}) {
+                           "import-ised", "doctor", "update", "rollback", "status"}) {
     EXPECT_NE(help.out.find(std::string("  ") + name + " "), std::string::npos) << name;
     auto sub = door.admin({name, "--help"});
     EXPECT_EQ(sub.status, 0) << name;

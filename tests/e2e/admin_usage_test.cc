@@ -73,9 +73,17 @@ const BadUsage kBadUsage[] = {
     {{"update", "--records"}, "--records: needs a value (FILE)"},
     {{"update", "--block-size", "0", "--records", "r", "d"}, "--block-size: needs a whole number"},
     {{"update", "--year", "26", "--records", "r", "d"}, "not '26'"},
+    {{"update", "--max-malformed", "cw=1", "--records", "r", "d"},
+     "--max-malformed: the source before '=' is uls or ised, not 'cw'"},
+    {{"update", "--max-malformed", "uls=101", "--records", "r", "d"},
+     "--max-malformed: needs a number from 0 to 100, not '101'"},
+    {{"update", "--max-malformed", "ised=", "--records", "r", "d"}, "not ''"},
     {{"rollback"}, "missing operand DIR"},
     {{"rollback", "--force", "d"}, "unknown option '--force'"},
     {{"rollback", "a", "b"}, "unexpected operand 'b'"},
+    {{"status"}, "missing operand DIR"},
+    {{"status", "--wait", "d"}, "unknown option '--wait'"},
+    {{"status", "a", "b"}, "unexpected operand 'b'"},
 };
 
 TEST(AdminUsage, EveryBadUsageIsNamedWithOnePrefixAndStatusTwo) {
@@ -106,6 +114,8 @@ TEST(AdminUsage, EverySubcommandTakesBothOptionFormsAndTheProgressSwitch) {
            {"import-ised", "--rejects=r.txt", "--no-progress", "nothere", "out.txt"},
            {"whitepages", "--no-progress", "nothere.txt", "host"},
            {"update", "--records=nothere.txt", "--records", "nothere2.txt", "--no-progress", "db"},
+           {"update", "--max-malformed=uls=0.5", "--max-malformed", "2", "--records", "nothere.txt",
+            "db"},
        }) {
     RunResult run = door.admin(args);
     EXPECT_EQ(run.status, 1) << args[0] << ": " << run.err;
@@ -117,7 +127,7 @@ TEST(AdminUsage, EverySubcommandTakesBothOptionFormsAndTheProgressSwitch) {
   EXPECT_EQ(sample.status, 0) << sample.err;
   // Every subcommand's help comes from the same definitions and lists the switch.
   for (const char* name : {"host", "build", "check", "whitepages", "sample", "import-uls",
-                           "import-ised", "doctor", "update", "rollback"}) {
+                           "import-ised", "doctor", "update", "rollback", "status"}) {
     RunResult help = door.admin({name, "--help"});
     EXPECT_EQ(help.status, 0) << name;
     EXPECT_EQ(help.out.rfind(std::string("usage: keldrun-admin ") + name + " ", 0), 0u) << name;

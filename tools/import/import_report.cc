@@ -84,10 +84,17 @@ RejectList::~RejectList() {
 }
 
 void RejectList::add(const std::string& file, std::uint64_t line, const std::string& what) {
-  if (!open_ || failed_) return;
   const std::string text = file + ":" + std::to_string(line) + ": " + what + "\n";
+  if (first_rows_.size() < kFirstRows) first_rows_.push_back(text);
+  if (!open_ || failed_) return;
   std::string error;
   if (!file_.write(text.data(), text.size(), error)) failed_ = true;
+}
+
+void RejectList::print_first_rows(const char* label, std::FILE* errors) const {
+  if (first_rows_.empty()) return;
+  std::fprintf(errors, "%s: first malformed rows:\n", label);
+  for (const std::string& row : first_rows_) std::fprintf(errors, "  %s", row.c_str());
 }
 
 bool import_acceptable(const std::vector<FileCounts>& files, std::uint64_t records,

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -66,8 +67,15 @@ class RejectList {
   void add(const std::string& file, std::uint64_t line, const std::string& what);
   // Puts the list in place; false when anything could not be written.
   bool close();
+  // The first rows added ("FILE:LINE: what is wrong"), at most kFirstRows, for the message
+  // of a failed import.
+  static constexpr std::size_t kFirstRows = 5;
+  const std::vector<std::string>& first_rows() const { return first_rows_; }
+  // Prints "LABEL: first malformed rows:" and those rows on `errors` (nothing when none).
+  void print_first_rows(const char* label, std::FILE* errors) const;
 
  private:
+  std::vector<std::string> first_rows_;
   platform::StagedFile file_;
   bool open_ = false;
   bool failed_ = false;

@@ -339,6 +339,7 @@ bool run_ised_import(const IsedImportOptions& options, IsedImportReport& report,
   if (!import_acceptable({report.counts}, report.records, options.max_malformed_percent, error)) {
     std::fprintf(errors, "keldrun-admin import-ised: %s; %s not written\n", error.c_str(),
                  options.output.c_str());
+    rejects.print_first_rows("keldrun-admin import-ised", errors);
     return false;
   }
   if (!writer.commit(error)) {

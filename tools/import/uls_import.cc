@@ -711,6 +711,7 @@ bool UlsImporter::run() {
   if (!import_acceptable(report_.files, report_.records, options_.max_malformed_percent, error)) {
     std::fprintf(errors_, "keldrun-admin import-uls: %s; %s not written\n", error.c_str(),
                  options_.output.c_str());
+    rejects_.print_first_rows("keldrun-admin import-uls", errors_);
     return false;
   }
   if (!writer_.commit(error)) {

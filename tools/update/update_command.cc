@@ -2,6 +2,7 @@
 // generation of the directory from them and the records files given, checks it, and switches
 // to it, all under the directory's build lock; a failed step leaves the live generation as
 // it was, names the step and exits non-zero.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,12 +11,16 @@
 #include "build/build_options.h"
 #include "cli/command_line.h"
 #include "commands.h"
+#include "format/database_table.h"
 #include "import/ised_import.h"
 #include "import/uls_import.h"
 #include "platform/directory_generation.h"
+#include "platform/file_status.h"
 #include "platform/process.h"
 #include "platform/regular_file.h"
 #include "platform/staged_file.h"
+#include "update/generation_report.h"
+#include "update/record_prints.h"
 #include "update/update_options.h"
 
 namespace keldrun::tools {
@@ -27,13 +32,18 @@ constexpr const char kLabel[] = "keldrun-admin update";
 
 constexpr const char* kDescription =
     "Imports the US dump DUMP (folder or zip) with its dailies and the Canadian list FILE,\n"
-    "adds each records file as it is, builds a new generation of the database directory DIR from "
-    "all of them,\n"
-    "checks it with `check`, and makes it live in one step; the generation it replaces is\n"
-    "kept as DIR.keldrun-previous (`keldrun-admin rollback DIR` switches back). When a step\n"
-    "fails, DIR is left as it was: the message names the step and the exit status is 1 (75\n"
-    "when another build of DIR is running; --wait waits for it). --max-malformed, --year,\n"
-    "--block-size and --allow-empty are passed to the importers and the builder.";
+    "adds each records file as it is, builds a new generation of the database directory DIR\n"
+    "from all of them, checks it with `check`, and makes it live in one step; the generation\n"
+    "it replaces is kept as DIR.keldrun-previous (`keldrun-admin rollback DIR` switches\n"
+    "back). When the records are the same as the live generation's, nothing is built or\n"
+    "switched (status 0).\n"
+    "It prints what changed (records added, removed and changed by input, cross-references\n"
+    "added and removed) and keeps that report in the generation (`keldrun-admin status DIR`\n"
+    "shows it); the importers' rejects lists go to DIR.keldrun-rejects-uls.txt and\n"
+    "DIR.keldrun-rejects-ised.txt. When a step fails, DIR is left as it was: the message\n"
+    "names the step and the exit status is 1 (75 when another build of DIR is running;\n"
+    "--wait waits for it). --max-malformed, --year, --block-size and --allow-empty are\n"
+    "passed to the importers and the builder.";
 
 void define_command_line(cli::CommandLine& line, UpdateOptions& options) {
   line.text("--uls", options.uls, "DUMP", "the US licence dump: its folder or zip archive");
@@ -46,9 +56,10 @@ void define_command_line(cli::CommandLine& line, UpdateOptions& options) {
   line.texts("--records", options.records, "FILE",
              "a records file added as it is (may be given more than once)");
   line.flag("--wait", options.wait, "wait for another build of DIR to end instead of failing");
-  line.fraction("--max-malformed", options.max_malformed_percent, 0, 100, "PERCENT",
-                "fail when more than PERCENT of the rows of a dump file are malformed\n"
-                "(default 1)");
+  line.texts("--max-malformed", options.max_malformed, "[SOURCE=]PERCENT",
+             "fail when more than PERCENT of the rows of a dump file are malformed\n"
+             "(default 1); SOURCE uls or ised sets it for that input only (may be\n"
+             "given more than once: --max-malformed 1 --max-malformed uls=0.5)");
   line.number("--year", options.year, 1950, 2090, "YYYY",
               "the year the door shows the dates in (default: this year)");
   line.number("--block-size", options.block_size, 1, 65535, "N",
@@ -64,15 +75,91 @@ int step_failed(const char* step, const std::string& dir) {
   return 1;
 }
 
-// Appends the file `path` to `out`, with a line end after a last line that lacks one.
-bool append_records(const std::string& path, platform::StagedFile& out, std::string& error) {
+// Appends the file `path` to `out`, with a line end after a last line that lacks one, and
+// takes the prints of its lines as those of the input `label`.
+bool append_records(const std::string& path, const std::string& label, platform::StagedFile& out,
+                    update::RecordPrints& prints, std::string& error) {
   std::string bytes;
   if (!platform::read_regular_file(path, bytes, error)) {
     error = path + ": cannot open: " + error;
     return false;
   }
   if (!bytes.empty() && bytes.back() != '\n') bytes += '\n';
+  prints.begin_source(label);
+  prints.add_lines(bytes);
   return out.write(bytes.data(), bytes.size(), error);
+}
+
+// Where an importer's rejects list goes: beside the directory, so that it outlives the run.
+std::string rejects_path(const std::string& dir, const char* source) {
+  return dir + ".keldrun-rejects-" + source + ".txt";
+}
+
+// The inputs the report names, with their sizes and times.
+update::ReportInput report_input(const std::string& label, const std::string& path) {
+  update::ReportInput input;
+  input.label = label;
+  input.path = path;
+  platform::FileStatus status;
+  std::string ignored;
+  if (platform::file_status(path, status, ignored) && !status.directory) {
+    input.known = true;
+    input.size = status.size;
+    input.modified_seconds = status.modified_seconds;
+  } else if (status.directory) {
+    // A dump unpacked into a folder: its files' sizes and their latest time.
+    input.known = true;
+    for (const char* name : {"HD.dat", "AM.dat", "EN.dat"}) {
+      platform::FileStatus file;
+      if (!platform::file_status(path + "/" + name, file, ignored)) continue;
+      input.size += file.size;
+      input.modified_seconds = std::max(input.modified_seconds, file.modified_seconds);
+    }
+  }
+  return input;
+}
+
+// The sizes of the eight database files in `dir` (0 for one that is missing).
+std::vector<std::pair<std::string, uint64_t>> database_sizes(const std::string& dir) {
+  std::vector<std::pair<std::string, uint64_t>> sizes;
+  for (const format::DatabaseFormat& database : format::kDatabaseFormats) {
+    for (const char* name : {database.text_file, database.index_file}) {
+      platform::FileStatus status;
+      std::string ignored;
+      bool known = platform::file_status(dir + "/" + name, status, ignored);
+      sizes.emplace_back(name, known ? status.size : 0);
+    }
+  }
+  return sizes;
+}
+
+// The prints of the live generation, when an update built it and its files are as built.
+bool live_prints(const std::string& dir, update::RecordPrints& prints) {
+  std::string bytes, error;
+  if (platform::path_kind(dir + "/" + update::kPrintsFile) == platform::PathKind::kMissing ||
+      !platform::read_regular_file(dir + "/" + update::kPrintsFile, bytes, error) ||
+      !prints.parse(bytes, error)) {
+    return false;
+  }
+  return true;
+}
+
+// Writes the prints and the report into the staging directory `staging`.
+bool keep_report(const std::string& staging, const update::RecordPrints& prints,
+                 const std::string& report, std::string& error) {
+  platform::StagedFile prints_file, report_file;
+  std::string bytes = prints.serialise();
+  return prints_file.open(staging, update::kPrintsFile, error) &&
+         prints_file.write(bytes.data(), bytes.size(), error) &&
+         report_file.open(staging, update::kReportFile, error) &&
+         report_file.write(report.data(), report.size(), error) &&
+         platform::commit_all({&prints_file, &report_file}, staging, error);
+}
+
+uint64_t listed_rows(const std::vector<FileCounts>& files) {
+  uint64_t rows = 0;
+  for (const FileCounts& counts : files) rows += counts.count(RowReason::kMalformed);
+  return rows;
 }
 
 int run_update(const UpdateOptions& options) {
@@ -101,53 +188,106 @@ int run_update(const UpdateOptions& options) {
     platform::remove_generation(staging, ignored);
     platform::remove_generation(work, ignored);
   };
+  update::GenerationReport report;
+  report.built_seconds = platform::current_seconds();
   int year = options.year != 0 ? options.year : platform::current_year();
-  std::vector<std::string> parts;
+  struct Part {
+    std::string path;
+    std::string label;
+  };
+  std::vector<Part> parts;
   if (!options.uls.empty()) {
     UlsImportOptions uls;
     uls.input = options.uls;
     uls.dailies = options.uls_dailies;
     uls.allow_gaps = options.allow_gaps;
     uls.output = work + "/uls.txt";
+    uls.rejects = rejects_path(dir, "uls");
     uls.current_year = year;
     uls.progress = options.progress;
-    if (options.max_malformed_percent >= 0)
-      uls.max_malformed_percent = options.max_malformed_percent;
-    UlsImportReport report;
-    if (!run_uls_import(uls, report, stderr)) {
+    if (options.uls_max_malformed_percent >= 0)
+      uls.max_malformed_percent = options.uls_max_malformed_percent;
+    report.inputs.push_back(report_input("US dump", options.uls));
+    for (const std::string& daily : options.uls_dailies) {
+      report.inputs.push_back(report_input("US daily", daily));
+    }
+    UlsImportReport imported;
+    if (!run_uls_import(uls, imported, stderr)) {
+      std::fprintf(stderr, "%s: the US dump's rejects list: %s\n", kLabel, uls.rejects.c_str());
       clean_up();
       return step_failed("import-uls", dir);
     }
-    std::fputs(uls_summary(report).c_str(), stdout);
-    parts.push_back(uls.output);
+    std::fputs(uls_summary(imported).c_str(), stdout);
+    report.rejects.push_back({"US dump", uls.rejects, listed_rows(imported.files)});
+    parts.push_back({uls.output, "US dump"});
   }
   if (!options.ised.empty()) {
     IsedImportOptions ised;
     ised.input = options.ised;
     ised.output = work + "/ised.txt";
+    ised.rejects = rejects_path(dir, "ised");
     ised.progress = options.progress;
-    if (options.max_malformed_percent >= 0) {
-      ised.max_malformed_percent = options.max_malformed_percent;
-    }
-    IsedImportReport report;
-    if (!run_ised_import(ised, report, stderr)) {
+    if (options.ised_max_malformed_percent >= 0)
+      ised.max_malformed_percent = options.ised_max_malformed_percent;
+    report.inputs.push_back(report_input("Canadian list", options.ised));
+    IsedImportReport imported;
+    if (!run_ised_import(ised, imported, stderr)) {
+      std::fprintf(stderr, "%s: the Canadian list's rejects list: %s\n", kLabel,
+                   ised.rejects.c_str());
       clean_up();
       return step_failed("import-ised", dir);
     }
-    std::fputs(ised_summary(report).c_str(), stdout);
-    parts.push_back(ised.output);
+    std::fputs(ised_summary(imported).c_str(), stdout);
+    report.rejects.push_back({"Canadian list", ised.rejects, listed_rows({imported.counts})});
+    parts.push_back({ised.output, "Canadian list"});
   }
-  parts.insert(parts.end(), options.records.begin(), options.records.end());
+  for (const std::string& records : options.records) {
+    report.inputs.push_back(report_input("records file", records));
+    parts.push_back({records, "records " + records});
+  }
+  update::RecordPrints prints;
+  prints.set_block_size(options.block_size);
   {
     platform::StagedFile joined;
     bool ok = joined.open(work, "records.txt", error);
-    for (const std::string& part : parts) ok = ok && append_records(part, joined, error);
+    for (const Part& part : parts) {
+      std::string label = part.label;
+      for (char& c : label) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+      }
+      ok = ok && append_records(part.path, label, joined, prints, error);
+    }
     ok = ok && joined.commit(error);
     if (!ok) {
       std::fprintf(stderr, "%s: %s\n", kLabel, error.c_str());
       clean_up();
       return step_failed("join", dir);
     }
+  }
+  prints.finish();
+  for (std::size_t n = 0; n < prints.sources().size(); ++n) {
+    report.records_by_source.emplace_back(prints.sources()[n], prints.records_of(n));
+    report.records += prints.records_of(n);
+    report.cross_references += prints.cross_references_of(n);
+  }
+  update::RecordPrints live;
+  bool have_live = platform::path_kind(dir) == platform::PathKind::kDirectory;
+  bool compared = have_live && live_prints(dir, live);
+  if (compared) {
+    update::RecordChanges changes = compare_prints(live, prints);
+    report.changes = update::changes_text(changes);
+    // The same records, and the live files still the ones that update built from them.
+    if (changes.same_records && live.databases() == database_sizes(dir)) {
+      std::fputs(update::report_text(report).c_str(), stdout);
+      clean_up();
+      std::printf("%s: the records are the same as the live generation's; nothing switched\n",
+                  dir.c_str());
+      return 0;
+    }
+  } else if (have_live) {
+    report.changes = "changes: not known (the live generation has no update report)";
+  } else {
+    report.changes = "changes: the first generation of the directory";
   }
   build::BuildOptions build_options;
   build_options.records_path = work + "/records.txt";
@@ -156,6 +296,13 @@ int run_update(const UpdateOptions& options) {
   build_options.allow_empty = options.allow_empty;
   build_options.progress = options.progress;
   if (build::build_staging(build_options, kLabel) != 0) {
+    clean_up();
+    return step_failed("build", dir);
+  }
+  prints.set_databases(database_sizes(staging));
+  std::string report_lines = update::report_text(report);
+  if (!keep_report(staging, prints, report_lines, error)) {
+    std::fprintf(stderr, "%s: %s\n", kLabel, error.c_str());
     clean_up();
     return step_failed("build", dir);
   }
@@ -177,9 +324,32 @@ int run_update(const UpdateOptions& options) {
     return step_failed("switch", dir);
   }
   clean_up();
+  std::fputs(report_lines.c_str(), stdout);
   std::printf("%s: the new generation is live; the one it replaced is %s%s\n", dir.c_str(),
               dir.c_str(), platform::kPreviousSuffix);
   return 0;
+}
+
+// Reads the --max-malformed values into the shares of each source; a usage error names a
+// bad one.
+bool read_max_malformed(UpdateOptions& options, std::string& error) {
+  for (const std::string& value : options.max_malformed) {
+    std::size_t equals = value.find('=');
+    std::string source = equals == std::string::npos ? "" : value.substr(0, equals);
+    std::string number = equals == std::string::npos ? value : value.substr(equals + 1);
+    double percent = 0;
+    if (!source.empty() && source != "uls" && source != "ised") {
+      error = "--max-malformed: the source before '=' is uls or ised, not '" + source + "'";
+      return false;
+    }
+    if (!cli::parse_fraction(number, 0, 100, percent)) {
+      error = "--max-malformed: needs a number from 0 to 100, not '" + number + "'";
+      return false;
+    }
+    if (source.empty() || source == "uls") options.uls_max_malformed_percent = percent;
+    if (source.empty() || source == "ised") options.ised_max_malformed_percent = percent;
+  }
+  return true;
 }
 
 }  // namespace
@@ -198,6 +368,9 @@ int update_command(int argc, char** argv) {
   }
   if (options.uls.empty() && options.ised.empty() && options.records.empty()) {
     return command_line.usage_error("nothing to update from: give --uls, --ised or --records");
+  }
+  if (std::string error; !read_max_malformed(options, error)) {
+    return command_line.usage_error(error);
   }
   while (options.dir.size() > 1 && options.dir.back() == '/') options.dir.pop_back();
   return run_update(options);

@@ -15,9 +15,13 @@ struct UpdateOptions {
   std::vector<std::string> records;      // records files added as they are
   std::string dir;                       // the live database directory
   bool wait = false;                     // wait for a build of DIR to end
-  double max_malformed_percent = -1;     // below 0: the importers' default
-  int year = 0;                          // 0: this year
-  uint32_t block_size = 0;               // 0: the builder's default
+  // --max-malformed values as given: "PERCENT" for every source, "uls=PERCENT" or
+  // "ised=PERCENT" for one; read into the two shares below.
+  std::vector<std::string> max_malformed;
+  double uls_max_malformed_percent = -1;   // below 0: the importer's default
+  double ised_max_malformed_percent = -1;  // below 0: the importer's default
+  int year = 0;                            // 0: this year
+  uint32_t block_size = 0;                 // 0: the builder's default
   bool allow_empty = false;
   bool progress = false;  // progress bars on a terminal
 };
