@@ -37,21 +37,19 @@ void print_optional_text(const LineFields& line, int n, Label label) {
   std::printf("%s\n", field);
 }
 
-using YearExpansion = int16_t (*)(int16_t, int);
-
 void print_optional_date(const LineFields& line, int n, Label label, YearExpansion expand,
                          int current_year) {
   char field[kFieldRoom];
   if (take_field(field, line, n, kFieldMax)[0] == '\0') return;
   print_label(label);
-  RecordDate date = parse_record_date(field);
+  RecordDate date = parse_record_date(field, expand, current_year);
   if (date.month > 12) {
     // A day number past the end of its year has no month name: the date as stored.
     std::printf("%s\n", field);
     return;
   }
   print_label(month_label(date.month));
-  std::printf("%d, %02d\n", date.day, expand(date.year, current_year));
+  std::printf("%d, %02d\n", date.day, date.year);
 }
 
 }  // namespace

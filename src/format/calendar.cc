@@ -27,16 +27,17 @@ int bounded_length(const char* text, int limit) {
   return n;
 }
 
-int february_length(int16_t two_digit_year) {
-  return kMonthLengths[2] + (is_leap_year(two_digit_year) ? 1 : 0);
+int february_length(int year) {
+  return kMonthLengths[2] + (is_calendar_leap_year(year) ? 1 : 0);
 }
 
 }  // namespace
 
-RecordDate parse_record_date(const char* field) {
+RecordDate parse_record_date(const char* field, YearExpansion expand, int current_year) {
   RecordDate date;
   int year_part = bounded_length(field, 2);
-  date.year = static_cast<int16_t>(read_number_part(field, year_part));
+  const auto two_digit = static_cast<int16_t>(read_number_part(field, year_part));
+  date.year = expand(two_digit, current_year);
   const char* day_text = field + year_part;
   uint16_t day_number =
       year_part < 2
@@ -97,14 +98,13 @@ int16_t expand_year_forward(int16_t yy, int current_year) {
 }
 
 int days_in_door_year(int year) {
-  return 337 + february_length(static_cast<int16_t>(year % 100));
+  return 337 + february_length(year);
 }
 
 int day_number_in_door_calendar(int year, int month, int day) {
-  const auto two_digit = static_cast<int16_t>(year % 100);
   int day_number = day;
   for (int m = 1; m < month; ++m) {
-    day_number += m == 2 ? february_length(two_digit) : kMonthLengths[m];
+    day_number += m == 2 ? february_length(year) : kMonthLengths[m];
   }
   return day_number;
 }
@@ -115,14 +115,14 @@ std::string date_code(int year, int day_number) {
   return text;
 }
 
-bool is_valid_date_code(std::string_view text) {
+bool is_valid_date_code(std::string_view text, YearExpansion expand, int current_year) {
   if (text.size() != static_cast<size_t>(kDateCodeLength)) return false;
   for (char c : text) {
     if (c < '0' || c > '9') return false;
   }
   const auto two_digit = static_cast<int16_t>((text[0] - '0') * 10 + (text[1] - '0'));
   const int day_number = (text[2] - '0') * 100 + (text[3] - '0') * 10 + (text[4] - '0');
-  return day_number >= 1 && day_number <= days_in_door_year(two_digit);
+  return day_number >= 1 && day_number <= days_in_door_year(expand(two_digit, current_year));
 }
 
 }  // namespace keldrun::format

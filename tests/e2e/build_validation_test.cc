@@ -34,6 +34,9 @@ TEST(BuildValidation, EachBrokenRuleIsRefusedWithItsLine) {
        "date \"60400\" (field 10) is not YYDDD with a day of its year (001 to 365, 366 in a leap "
        "year)"},
       {record("K2XYZ", "SMITH", "43001", "6040"), "date \"6040\" (field 10)"},
+      // An expiry "00" is read as 2100 (this test holds until 2099), which is no leap year.
+      {"K2XYZ|E|SMITH|ANN|B|1 OAK ST|TOWN|OH|43001|||00366|||\n",
+       "date \"00366\" (field 11) is not YYDDD with a day of its year"},
       {record("K2XYZ", std::string(41, 'S'), "43001", "60032"),
        "last name (field 2) longer than 40 characters (41)"},
   };

@@ -30,8 +30,8 @@ class DisplayTest : public ::testing::Test {
     std::snprintf(session().host_dir, kPathRoom, "%s/", dir_.c_str());
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string shown(const std::string& line) {
-    show_record_in_year((line + "\n").c_str(), 1994);
+  std::string shown(const std::string& line, int year = 1994) {
+    show_record_in_year((line + "\n").c_str(), year);
     return capture_.take();
   }
   std::string dir_;
@@ -69,6 +69,19 @@ TEST_F(DisplayTest, DayNumberPastTheYearPrintsTheStoredDate) {
       "\nK1A      E\nY Z X\nS\nC, CT    06111\nL13 94366\nL14 L12 31, 1896\nL15 95400\n<37>\n");
 }
 
+// The day number is read in the calendar of the year the two digits expand to: in 2026 a
+// licence date "00" is 2000, a leap year, and an expiry "00" is 2100, which is not one.
+TEST_F(DisplayTest, DatesAreReadInTheCalendarOfTheExpandedYear) {
+  EXPECT_EQ(shown("K 1A  |E|X|Y|Z|S|C|CT|06111||00060|00365|00366||", 2026),
+            "\nK1A      E\nY Z X\nS\nC, CT    06111\nL13 L2 29, 2000\nL14 L12 31, 2000\n"
+            "L15 L12 31, 2100\n<37>\n");
+  EXPECT_EQ(shown("K 1A  |E|X|Y|Z|S|C|CT|06111||00366|00366|00060||", 2026),
+            "\nK1A      E\nY Z X\nS\nC, CT    06111\nL13 L12 31, 2000\nL14 L2 29, 2000\n"
+            "L15 00366\n<37>\n");
+  EXPECT_EQ(shown("K 1A  |E|X|Y|Z|S|C|CT|06111|||00060|||", 2026),
+            "\nK1A      E\nY Z X\nS\nC, CT    06111\nL15 L3 1, 2100\n<37>\n");
+}
+
 TEST(CompactCallSign, MovesLettersAndDigitsToTheFront) {
   struct Case {
     const char* text;
@@ -98,9 +111,10 @@ TEST(RecordDates, DayNumbersBecomeMonthAndDay) {
     int16_t month;
     int16_t day;
   } cases[] = {
-      {94, 59, 2, 28},   {94, 60, 3, 1},   {94, 1, 1, 1},     {94, 0, 1, 0},
-      {94, 31, 1, 31},   {96, 60, 2, 29},  {96, 366, 12, 31}, {0, 60, 2, 29},
-      {94, 365, 12, 31}, {94, 366, 13, 0}, {96, 367, 13, 0},  {96, 65535, 13, 0},
+      {1994, 59, 2, 28},   {1994, 60, 3, 1},    {1994, 1, 1, 1},     {1994, 0, 1, 0},
+      {1994, 31, 1, 31},   {1996, 60, 2, 29},   {1996, 366, 12, 31}, {2000, 60, 2, 29},
+      {1994, 365, 12, 31}, {1994, 366, 13, 0},  {1996, 367, 13, 0},  {1996, 65535, 13, 0},
+      {2100, 60, 3, 1},    {2100, 365, 12, 31}, {2100, 366, 13, 0},  {1900, 59, 2, 28},
   };
   for (const Case& c : cases) {
     int16_t month = -1;
@@ -109,18 +123,27 @@ TEST(RecordDates, DayNumbersBecomeMonthAndDay) {
     EXPECT_EQ(month, c.month) << c.year << "/" << c.day_number;
     EXPECT_EQ(day, c.day) << c.year << "/" << c.day_number;
   }
-  format::RecordDate date = format::parse_record_date("60032");
-  EXPECT_EQ(date.year, 60);
+  format::RecordDate date = format::parse_record_date("60032", format::expand_year_backward, 1994);
+  EXPECT_EQ(date.year, 1960);
   EXPECT_EQ(date.month, 2);
   EXPECT_EQ(date.day, 1);
-  date = format::parse_record_date(" 6 59x");  // blanks skipped, digits up to the first other byte
-  EXPECT_EQ(date.year, 6);
+  // blanks skipped, digits up to the first other byte
+  date = format::parse_record_date(" 6 59x", format::expand_year_backward, 1994);
+  EXPECT_EQ(date.year, 1906);
   EXPECT_EQ(date.month, 2);
   EXPECT_EQ(date.day, 28);
-  date = format::parse_record_date("9");
-  EXPECT_EQ(date.year, 9);
+  date = format::parse_record_date("9", format::expand_year_backward, 1994);
+  EXPECT_EQ(date.year, 1909);
   EXPECT_EQ(date.month, 1);
   EXPECT_EQ(date.day, 0);
+  date = format::parse_record_date("00365", format::expand_year_forward, 2026);
+  EXPECT_EQ(date.year, 2100);
+  EXPECT_EQ(date.month, 12);
+  EXPECT_EQ(date.day, 31);
+  date = format::parse_record_date("00366", format::expand_year_backward, 2026);
+  EXPECT_EQ(date.year, 2000);
+  EXPECT_EQ(date.month, 12);
+  EXPECT_EQ(date.day, 31);
 }
 
 TEST(RecordDates, LeapYearsAndYearExpansion) {

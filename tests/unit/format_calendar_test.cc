@@ -11,15 +11,10 @@ TEST(DateCodes, DayNumbersInTheDoorCalendar) {
   struct {
     int year, month, day, day_number;
   } cases[] = {
-      {2026, 1, 1, 1},
-      {2026, 2, 28, 59},
-      {2026, 3, 1, 60},
-      {2024, 3, 1, 61},
-      {2026, 12, 31, 365},
-      {2024, 12, 31, 366},
-      {1900, 3, 1, 61},  // not a leap year, but the door
-                         // counts 00 as one
-      {2100, 12, 31, 366},
+      {2026, 1, 1, 1},     {2026, 2, 28, 59},   {2026, 3, 1, 60}, {2024, 3, 1, 61},
+      {2026, 12, 31, 365}, {2024, 12, 31, 366}, {1900, 3, 1, 60},  // century years are leap years
+                                                                   // only when divisible by 400
+      {2100, 12, 31, 365}, {2000, 12, 31, 366},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(format::day_number_in_door_calendar(c.year, c.month, c.day), c.day_number)
@@ -28,11 +23,11 @@ TEST(DateCodes, DayNumbersInTheDoorCalendar) {
 }
 
 TEST(DateCodes, LengthOfAYearInTheDoorCalendar) {
-  // The two-digit year decides: 1900 and 2100 store as 00, a leap year for the door.
+  // The four-digit year decides: 1900, 2000 and 2100 all store as 00.
   const struct {
     int year;
     int days;
-  } cases[] = {{2000, 366}, {1996, 366}, {2024, 366}, {2025, 365}, {1900, 366}, {2100, 366}};
+  } cases[] = {{2000, 366}, {1996, 366}, {2024, 366}, {2025, 365}, {1900, 365}, {2100, 365}};
   for (const auto& c : cases) EXPECT_EQ(format::days_in_door_year(c.year), c.days) << c.year;
 }
 
@@ -54,7 +49,15 @@ TEST(DateCodes, ValidOnlyForARealDayNumber) {
       {"26366", false}, {"26000", false}, {"2601", false}, {"260011", false},
       {"2a001", false}, {" 6001", false}, {"", false},     {"99999", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(format::is_valid_date_code(c.text), c.valid) << c.text;
+  for (const auto& c : cases) {
+    EXPECT_EQ(format::is_valid_date_code(c.text, format::expand_year_backward, 2026), c.valid)
+        << c.text;
+  }
+  // In 2026 an expiry "00" is 2100, which has no day 366; a past "00" is 2000, which has.
+  EXPECT_FALSE(format::is_valid_date_code("00366", format::expand_year_forward, 2026));
+  EXPECT_TRUE(format::is_valid_date_code("00365", format::expand_year_forward, 2026));
+  EXPECT_TRUE(format::is_valid_date_code("00366", format::expand_year_backward, 2026));
+  EXPECT_FALSE(format::is_valid_date_code("00366", format::expand_year_backward, 2101));
 }
 
 }  // namespace

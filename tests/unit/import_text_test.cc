@@ -86,9 +86,11 @@ TEST(ImportRecordDate, ConvertsToYearAndDayNumber) {
       {"07/01/2032", DateReading::kFuture, "32183"},
       {"01/01/2026", DateReading::kFuture, "26001"},
       {"12/31/2125", DateReading::kFuture, "25365"},
-      // 2100 is no leap year, but the door counts February 29 days in every year ending in 00:
-      // the day number is the one that prints 1 March.
-      {"03/01/2100", DateReading::kFuture, "00061"},
+      // 2100 is no leap year: 1 March is its day 60, as the door reads an expiry "00" in 2026.
+      {"03/01/2100", DateReading::kFuture, "00060"},
+      {"12/31/2100", DateReading::kFuture, "00365"},
+      {"02/29/2100", DateReading::kFuture, ""},
+      {"12/31/2000", DateReading::kPast, "00366"},
       // Dates the door would print in the wrong century are left out.
       {"01/01/2027", DateReading::kPast, ""},
       {"12/31/1926", DateReading::kPast, ""},

@@ -5,6 +5,7 @@
 
 #include "format/calendar.h"
 #include "lookup/callsign_lookup.h"
+#include "platform/process.h"
 
 namespace keldrun::tools::records {
 namespace {
@@ -29,14 +30,19 @@ bool is_zip_or_postal_code(std::string_view text) {
          is_digit(text[3]) && is_letter(text[4]) && is_digit(text[5]);
 }
 
-// A day the door's calendar has: 001 to 365, or 366 in its leap years.
-bool is_day_date(std::string_view text) {
-  return text.empty() || format::is_valid_date_code(text);
+// A day of the year the door reads the date in: 001 to 365, or 366 in a leap year.
+bool is_day_date(std::string_view text, format::YearExpansion expand, int current_year) {
+  return text.empty() || format::is_valid_date_code(text, expand, current_year);
 }
 
 }  // namespace
 
 bool record_values_valid(const RecordFields& fields, std::string& error) {
+  static const int this_year = platform::current_year();
+  return record_values_valid(fields, this_year, error);
+}
+
+bool record_values_valid(const RecordFields& fields, int current_year, std::string& error) {
   if (fields.field[2].size() > kLongestLastName) {
     error = "last name (field 2) longer than " + std::to_string(kLongestLastName) +
             " characters (" + std::to_string(fields.field[2].size()) + ")";
@@ -53,7 +59,10 @@ bool record_values_valid(const RecordFields& fields, std::string& error) {
     return false;
   }
   for (std::size_t n = 10; n <= 12; ++n) {
-    if (!is_day_date(fields.field[n])) {
+    // Fields 10 and 12 are past dates, field 11 the expiry, as the door reads them.
+    format::YearExpansion expand =
+        n == 11 ? format::expand_year_forward : format::expand_year_backward;
+    if (!is_day_date(fields.field[n], expand, current_year)) {
       error = "date \"" + std::string(fields.field[n]) + "\" (field " + std::to_string(n) +
               ") is not YYDDD with a day of its year (001 to 365, 366 in a leap year)";
       return false;

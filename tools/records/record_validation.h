@@ -3,8 +3,8 @@
 // directory):
 //   field 2 (last name) at most 40 characters; field 4 (middle initial) at most one;
 //   field 8 empty, five digits (ZIP code) or a six-character postal code (A9A9A9);
-//   fields 10 to 12 empty or YYDDD: five digits with a day of that year (001 to 365, or 366
-//   in the door's leap years);
+//   fields 10 to 12 empty or YYDDD: five digits with a day of the year the door reads them
+//   in (001 to 365, or 366 in a leap year);
 //   a cross-reference never names its own call sign, no chain of them comes back to a call
 //   sign it passed, and none is more cross-references away from its record than the door
 //   follows; one naming a call sign with no line is only a warning.
@@ -22,9 +22,10 @@ namespace keldrun::tools::records {
 constexpr std::size_t kLongestLastName = 40;
 constexpr std::size_t kLongestInitial = 1;
 
-// Checks the values of a record (not a cross-reference). False with `error` set to the
-// first broken rule.
+// Checks the values of a record (not a cross-reference), its dates as the door reads them in
+// `current_year` (this year when not given). False with `error` set to the first broken rule.
 bool record_values_valid(const RecordFields& fields, std::string& error);
+bool record_values_valid(const RecordFields& fields, int current_year, std::string& error);
 
 // One line of the call-sign database or records file, for the cross-reference checks.
 struct CallLine {
