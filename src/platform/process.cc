@@ -48,6 +48,11 @@ const char* search_path_variable() {
   return value ? value : "";
 }
 
+const char* caller_name_variable() {
+  const char* value = std::getenv(kCallerNameVariable);
+  return value ? value : "";
+}
+
 int utc_year_of(int64_t seconds) {
   // Days since 1970 to a civil date, counted in 400-year eras from 0000-03-01 so that the
   // leap day ends each year of the count.

@@ -37,6 +37,12 @@ constexpr char kSearchPathSeparator = ':';
 // The separator the door puts between a directory and a file name it looks for.
 constexpr char kDirectorySeparator = '/';
 
+// The caller's name a host hands the door in the environment variable KELDRUN_CALLER_NAME
+// (the host tool's --dropfile does), for the welcome of a user without a record in INF.SYS;
+// empty when unset.
+const char* caller_name_variable();
+constexpr const char* kCallerNameVariable = "KELDRUN_CALLER_NAME";
+
 // The current year of the system clock (for example 2026).
 int current_year();
 

@@ -9,6 +9,7 @@
 #include "platform/process.h"
 #include "session/bounded_text.h"
 #include "session/config_lines.h"
+#include "session/failure.h"
 #include "session/program_config.h"
 #include "session/program_config_reader.h"
 #include "session/session_context.h"
@@ -75,6 +76,7 @@ void choose_catalogue_file(char* chosen) {
   platform::File* loaded = loaded_program_config();
   if (loaded == nullptr &&
       !platform::file_open_read(opened_here, context.config_path, platform::FileMode::kText)) {
+    tell_sysop_of_failure("the program configuration cannot be opened again", context.config_path);
     std::printf("Cannot open %s", context.config_path);
     platform::end_process(0);
   }
@@ -121,6 +123,7 @@ void open_catalogue() {
   choose_catalogue_file(chosen);
   // A name that does not fit its room is never cut and opened.
   if (std::strlen(chosen) >= static_cast<size_t>(kPathRoom) || !open_catalogue_file(chosen)) {
+    tell_sysop_of_failure("the message catalogue cannot be opened", chosen);
     std::printf("Cannot open %s", chosen);
     platform::end_process(0);
   }

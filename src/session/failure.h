@@ -13,4 +13,13 @@ namespace keldrun {
 // The same with the file's path after message 36 ("%s \n"), as the index readers print it.
 [[noreturn]] void report_read_failure_with_path(const char* path);
 
+// Every fatal failure also reaches the sysop: a line in the system log (ident "keldrun") and,
+// when the host tool started the run, on its failure channel (platform/failure_channel.h):
+// "session NAME: REPORT: PATH", or without ": PATH" when `path` is null. What the user sees
+// and the exit status stay as they are.
+void tell_sysop_of_failure(const char* report, const char* path);
+
+// The session name the notices carry (argument 1 of the run).
+void set_failure_session_name(const char* name);
+
 }  // namespace keldrun

@@ -7,6 +7,7 @@
 
 #include "format/user_record_layout.h"
 #include "platform/file.h"
+#include "platform/process.h"
 #include "session/bounded_text.h"
 #include "session/config_lines.h"
 #include "session/failure.h"
@@ -110,7 +111,19 @@ bool load_user_record(const char* record_number_text) {
   // A record that does not exist leaves both texts empty and the language as it was.
   copy_cut(context.user_text_i, sizeof context.user_text_i, texts.name);
   copy_cut(context.user_text_u, sizeof context.user_text_u, texts.call_sign);
-  if (found) context.language = texts.language;
+  if (found) {
+    context.language = texts.language;
+  } else {
+    // A board without a record for the user (a modern board has no INF.SYS of its own) may
+    // name the caller in the environment; its printable characters that fit serve as $I.
+    const char* name = platform::caller_name_variable();
+    size_t used = 0;
+    for (const char* p = name; *p != '\0' && used < format::kUserNameWidth; ++p) {
+      unsigned char c = static_cast<unsigned char>(*p);
+      if (c >= 0x20 && c != 0x7f) context.user_text_i[used++] = *p;
+    }
+    context.user_text_i[used] = '\0';
+  }
   platform::file_close(file);
   return found;
 }

@@ -9,6 +9,7 @@
 #include "platform/process.h"
 #include "session/bounded_text.h"
 #include "session/config_lines.h"
+#include "session/failure.h"
 #include "session/program_config_reader.h"
 #include "session/session_context.h"
 
@@ -100,6 +101,7 @@ namespace {
     opened = platform::file_open_read(file, context.config_path, platform::FileMode::kText);
   }
   if (!opened) {
+    tell_sysop_of_failure("the program configuration cannot be opened", context.config_path);
     std::printf("Configuration file %s cannot be opened.\n\n", context.config_path);
     platform::end_process(0);
   }
@@ -140,6 +142,8 @@ void load_program_config(const char* program_path) {
   // for ever. The number is taken as written, never as its low 16 bits. A page size outside
   // 2 to 1000 is reported here, before any other file is read or written.
   if (!read_page_size(value, context.page_size)) {
+    tell_sysop_of_failure("the program configuration's page size is not from 2 to 1000",
+                          context.config_path);
     std::printf("Configuration file %s: page size \"%s\" is not a number from %d to %d.\n\n",
                 context.config_path, value, kPageSizeMin, kPageSizeMax);
     platform::end_process(0);

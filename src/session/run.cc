@@ -9,6 +9,7 @@
 #include "platform/process.h"
 #include "session/bounded_text.h"
 #include "session/catalogue.h"
+#include "session/failure.h"
 #include "session/host_config.h"
 #include "session/program_config.h"
 #include "session/session_context.h"
@@ -45,6 +46,7 @@ void run_door(int argc, char** argv) {
   SessionContext& context = session();
   // The run needs arguments 1, 2 and 4; anything shorter gets the usage text.
   if (argc < 5) print_usage_and_end();
+  set_failure_session_name(argv[1]);
   context.counter = read_decimal_16(argv[2]);
   context.input_line[0] = '\0';
   load_program_config(platform::program_path(argv[0]));

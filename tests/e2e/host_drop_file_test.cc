@@ -65,7 +65,9 @@ TEST_F(HostDropFile, DoorSysFromStandardInputAndUsage) {
     door_sys += value + "\r\n";
   }
   door.write_file("DOOR.SYS", door_sys);
-  auto run = door.admin({"host", "--door", door.door_argv0(), "--dropfile", door.path("DOOR.SYS")},
+  // Standard input from a pipe as a terminal's line discipline would deliver it.
+  auto run = door.admin({"host", "--door", door.door_argv0(), "--dropfile", door.path("DOOR.SYS"),
+                         "--terminal", "line"},
                         "C\nK2XYZ\n");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("<2 QX1ZZ>"), std::string::npos) << run.out;
@@ -93,7 +95,7 @@ TEST(HostLineEnds, TheHostsMessageStartsOnItsOwnLine) {
   ASSERT_NE(prompt, std::string::npos);
   catalogue.replace(prompt, 5, "<3>: $\r\n");
   door.write_file("cat/test.cat", catalogue);
-  auto run = door.admin({"host", "--door", door.door_argv0()}, "");
+  auto run = door.admin({"host", "--door", door.door_argv0(), "--terminal", "line"}, "");
   EXPECT_EQ(run.out, "KELDRUN.EXE Version 0.01\n\n<2>\n<3>: ");
   EXPECT_EQ(run.err, "\nkeldrun-admin host: end of input, session left open\n");
 }

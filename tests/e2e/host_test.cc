@@ -41,7 +41,8 @@ TEST(Host, ScriptedSessionRunsUntilTheDoorEnds) {
 TEST(Host, EndOfInputAndCounterLimit) {
   DoorFixture door;
   install_door(door);
-  auto open = door.admin({"host", "--door", door.door_argv0(), "--session", "QX1ZZ"}, "?\n");
+  auto open = door.admin(
+      {"host", "--door", door.door_argv0(), "--session", "QX1ZZ", "--terminal", "line"}, "?\n");
   EXPECT_EQ(open.out, kWelcome + "KELDRUN.EXE Version 0.01 (c) 2026 the KELDRUN authors \n" +
                           msg(4) + msg(3));
   EXPECT_EQ(open.err, "keldrun-admin host: end of input, session left open\n");
@@ -49,7 +50,8 @@ TEST(Host, EndOfInputAndCounterLimit) {
   // After fifty lines the door ends the conversation with status 2.
   std::string lines;
   for (int i = 0; i < 60; ++i) lines += "x\n";
-  auto limit = door.admin({"host", "--door", door.door_argv0(), "--session", "QX1ZZ"}, lines);
+  auto limit = door.admin(
+      {"host", "--door", door.door_argv0(), "--session", "QX1ZZ", "--terminal", "line"}, lines);
   EXPECT_EQ(limit.err, "keldrun-admin host: session ended with status 2\n");
   size_t prompts = 0;
   for (size_t at = limit.out.find(msg(28)); at != std::string::npos;

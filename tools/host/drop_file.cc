@@ -18,6 +18,9 @@ constexpr long long kLargestRecord = format::kLastUserRecord + 1;
 constexpr long long kLargestNode = 65535;
 constexpr std::size_t kDoorSysShortForm = 31;
 constexpr std::size_t kDoorSysLongForm = 52;
+constexpr long long kLargestMinutes = 999999;
+constexpr long long kLargestHandle = 2147483647;
+constexpr const char* kTelnetConnection = "2";
 
 // Base letters of U+00C0 to U+00FF ('\0' where there is none, kSharpS for the sharp s).
 constexpr char kSharpS = '\x01';
@@ -85,9 +88,29 @@ bool read_drop_file(const std::string& path, DropFileUser& user, std::string& er
   };
   std::size_t record_line = door32 ? 5 : 26;
   std::size_t node_line = door32 ? 11 : 4;
+  std::size_t time_line = door32 ? 9 : 19;
   if (!number(record_line, "user record number", 1, kLargestRecord, user.record) ||
       !number(node_line, "node number", 0, kLargestNode, user.node)) {
     return false;
+  }
+  // A time left that is not a number of minutes sets no limit: boards that keep no time
+  // write all sorts of things there, and the door worked with them before it was read.
+  std::string time_left = lines[time_line - 1];
+  while (!time_left.empty() && time_left.back() == ' ') time_left.pop_back();
+  while (!time_left.empty() && time_left.front() == ' ') time_left.erase(0, 1);
+  if (!cli::parse_decimal(time_left, 0, kLargestMinutes, user.minutes_left)) user.minutes_left = 0;
+  user.socket = false;
+  user.socket_handle = -1;
+  if (door32) {
+    std::string type = lines[0];
+    while (!type.empty() && type.back() == ' ') type.pop_back();
+    while (!type.empty() && type.front() == ' ') type.erase(0, 1);
+    if (type == kTelnetConnection) {
+      user.socket = true;
+      if (!number(kSocketHandleLine, "socket handle", 0, kLargestHandle, user.socket_handle)) {
+        return false;
+      }
+    }
   }
   std::string handle;
   std::string real_name = door32 ? lines[5] : lines[9];
@@ -96,7 +119,10 @@ bool read_drop_file(const std::string& path, DropFileUser& user, std::string& er
   } else if (lines.size() >= kDoorSysLongForm) {
     handle = lines[35];
   }
-  user.name = handle.find_first_not_of(' ') != std::string::npos ? handle : real_name;
+  bool has_handle = handle.find_first_not_of(' ') != std::string::npos;
+  bool has_real_name = real_name.find_first_not_of(' ') != std::string::npos;
+  user.name = has_handle ? handle : real_name;
+  user.real_name = has_real_name ? real_name : handle;
   return true;
 }
 

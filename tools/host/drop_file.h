@@ -10,14 +10,24 @@ enum class DropFileLayout { kDoor32Sys, kDoorSys };
 
 struct DropFileUser {
   DropFileLayout layout = DropFileLayout::kDoor32Sys;
-  std::string name;      // the handle, else the real name, as the file gives it
-  long long record = 0;  // the board's user record, counted from 1 as in the file
-  long long node = 0;    // the line the caller is on
+  std::string name;            // the handle, else the real name, as the file gives it
+  std::string real_name;       // the real name, else the handle
+  long long record = 0;        // the board's user record, counted from 1 as in the file
+  long long node = 0;          // the line the caller is on
+  long long minutes_left = 0;  // the caller's time left; 0 when the board sets no limit
+  // DOOR32.SYS line 1 = 2: the caller's telnet connection is the socket whose descriptor
+  // line 2 names (inherited from the board); otherwise standard input and output.
+  bool socket = false;
+  long long socket_handle = -1;
 };
 
-// Reads `path`. The layout comes from the file name (door32.sys, door.sys, in any case),
-// else from the number of lines (fewer than 31: DOOR32.SYS). False with `error` naming the
-// file, the line and what is wrong.
+// The drop file's line that names the socket handle (for reports about it).
+constexpr std::size_t kSocketHandleLine = 2;
+
+// Reads `path`. A socket handle that is not a number is refused like a bad record number;
+// a time left that is not a number sets no limit. The layout comes from the file name (door32.sys,
+// door.sys, in any case), else from the number of lines (fewer than 31: DOOR32.SYS). False with
+// `error` naming the file, the line and what is wrong.
 bool read_drop_file(const std::string& path, DropFileUser& user, std::string& error);
 
 // The session name: the name's letters and digits, transliterated to ASCII and upper-cased,
