@@ -12,6 +12,7 @@ constexpr unsigned char kBell = 0x07;
 constexpr unsigned char kBackspace = 0x08;
 constexpr unsigned char kLineFeed = 0x0A;
 constexpr unsigned char kCarriageReturn = 0x0D;
+constexpr unsigned char kEscape = 0x1B;
 constexpr unsigned char kDelete = 0x7F;
 constexpr const char* kEraseOnScreen = "\b \b";
 constexpr const char* kNewLineOnScreen = "\r\n";
@@ -23,6 +24,21 @@ bool is_utf8_continuation(unsigned char byte) {
 }  // namespace
 
 bool LineEditor::take(unsigned char byte, std::string& echo) {
+  // A key's escape sequence: ESC, then "[" and parameters up to a final byte from "@" to
+  // "~", or "O" and one byte, or one other byte.
+  if (escape_ == Escape::kStarted) {
+    escape_ = byte == '[' || byte == 'O' ? Escape::kSequence : Escape::kNone;
+    return false;
+  }
+  if (escape_ == Escape::kSequence) {
+    if (byte >= 0x40 && byte <= 0x7E) escape_ = Escape::kNone;
+    return false;
+  }
+  if (byte == kEscape) {
+    after_carriage_return_ = false;
+    escape_ = Escape::kStarted;
+    return false;
+  }
   bool after_cr = std::exchange(after_carriage_return_, false);
   // CR LF and CR NUL end one line, not two.
   if (after_cr && (byte == kLineFeed || byte == kNul)) return false;

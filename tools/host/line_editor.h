@@ -2,7 +2,8 @@
 // The line editing a door kit does for its door when the caller's keystrokes arrive one by
 // one (a telnet client or terminal program in character mode): printable characters are
 // echoed, BS and DEL erase on the caller's screen, CR, CR LF, CR NUL and LF each end one
-// line, other control bytes are dropped, and a line is kept to the door's input room.
+// line, other control bytes are dropped (and the sequences cursor and function keys send,
+// ESC [ ... or ESC O x, whole), and a line is kept to the door's input room.
 #pragma once
 
 #include <cstddef>
@@ -32,6 +33,7 @@ class LineEditor {
   std::string line_;
   std::string ended_;
   bool after_carriage_return_ = false;
+  enum class Escape { kNone, kStarted, kSequence } escape_ = Escape::kNone;
 };
 
 }  // namespace keldrun::tools::host
