@@ -43,6 +43,10 @@ const char* program_path(const char* argv0) {
   return path;
 }
 
+bool running_as_superuser() {
+  return geteuid() == 0;
+}
+
 const char* search_path_variable() {
   const char* value = std::getenv("PATH");
   return value ? value : "";

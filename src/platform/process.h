@@ -43,6 +43,9 @@ constexpr char kDirectorySeparator = '/';
 const char* caller_name_variable();
 constexpr const char* kCallerNameVariable = "KELDRUN_CALLER_NAME";
 
+// True when the process runs as the superuser, whom file permissions do not stop.
+bool running_as_superuser();
+
 // The current year of the system clock (for example 2026).
 int current_year();
 

@@ -167,14 +167,34 @@ TEST(BuildRefusal, UsageErrors) {
     EXPECT_NE(run.err.find("usage: keldrun-admin build"), std::string::npos);
   }
   EXPECT_EQ(door.read_file("records.txt"), kGood);
-  testing::RunResult missing = door.admin({"build", "nothere.txt", "db"});
+  testing::RunResult missing = door.admin({"build", "nothere.txt", "newdb"});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err.rfind("keldrun-admin build: nothere.txt: cannot open", 0), 0u);
+  EXPECT_EQ(missing.err,
+            "keldrun-admin build: nothere.txt: cannot open: No such file or directory\n");
+  // Refused before anything is made: no directory, and no lock file beside it.
+  EXPECT_FALSE(door.exists("newdb"));
+  EXPECT_FALSE(door.exists("newdb.keldrun-lock"));
   // Too many blocks for the 16-bit entry count.
   std::string many;
   for (int i = 0; i < 700; ++i) many += kGood;
   door.write_file("records.txt", many);
   EXPECT_EQ(door.admin({"build", "--block-size", "1", "records.txt", "db"}).status, 1);
+}
+
+// DIR is made when missing, its parent is not: a build into a missing parent says so, and
+// leaves nothing behind.
+TEST(BuildRefusal, MissingParentDirectoryIsNamed) {
+  DoorFixture door;
+  door.write_file("records.txt", kGood);
+  testing::RunResult run = door.admin({"build", "records.txt", "nothere/db"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "keldrun-admin build: nothere/db: nothere does not exist; create it first\n");
+  EXPECT_FALSE(door.exists("nothere"));
+  door.write_file("plain", "x");
+  run = door.admin({"build", "records.txt", "plain/db"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "keldrun-admin build: plain/db: plain is not a directory\n");
+  EXPECT_EQ(door.admin({"build", "records.txt", "db"}).status, 0);
 }
 
 }  // namespace

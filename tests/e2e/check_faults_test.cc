@@ -142,6 +142,28 @@ TEST_F(CheckFaults, LongLineAndLineEnds) {
   EXPECT_NE(run.out.find("the last line has no line end (CR LF)"), std::string::npos);
 }
 
+// A database whose every line lost its CR (copied as text) is one problem naming the cause,
+// not one a line, and nothing is said about its index or searches but that they were skipped.
+TEST_F(CheckFaults, UnixLineEndsAreOneProblem) {
+  std::string text = door.read_file("db/tarvo2.dat");
+  std::string unix_text;
+  for (char c : text) {
+    if (c != '\r') unix_text += c;
+  }
+  door.write_file("db/tarvo2.dat", unix_text);
+  testing::RunResult run = door.admin({"check", "--no-progress", "db"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out,
+            "db/tarvo1.dat: 800 lines, ok\n"
+            "db/tarvo2.dat: every line ends in LF without CR: the file has Unix line ends, as "
+            "when it is copied as text, while the door reads CR LF lines and counts two bytes a "
+            "line end; copy it again as binary, convert it back with unix2dos, or build the "
+            "directory again\n"
+            "db/tarvo2.dat: the door's searches were not tried because of the problems above\n"
+            "db/tarvo3.dat: 800 lines, ok\ndb/tarvo4.dat: 800 lines, ok\n"
+            "checked 3200 lines in 4 databases: 1 problem: file rules 1\n");
+}
+
 // A Ctrl-Z with bytes after it: the door reports a read that meets it as a damaged database.
 TEST_F(CheckFaults, ControlZWithBytesAfterIt) {
   std::string text = door.read_file("db/tarvo3.dat");

@@ -1,6 +1,7 @@
 // keldrun-admin doctor on installations made here: a sound one passes with every part found,
 // and each planted fault is reported as a problem with a non-zero exit status.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +28,13 @@ class Doctor : public ::testing::Test {
 
   RunResult doctor() const { return door.admin({"doctor", door.door_argv0()}); }
 
+  // How doctor calls a state directory it could write in: the superuser is stopped by no
+  // permission, so for it doctor says only that the directory has write permission.
+  static std::string writable_state_directory() {
+    return geteuid() == 0 ? "a directory with write permission"
+                          : "a directory the door can write in";
+  }
+
   // The doctor's output has `line` as one of its lines.
   static bool has_line(const RunResult& run, const std::string& line) {
     return ("\n" + run.out).find("\n" + line + "\n") != std::string::npos;
@@ -52,9 +60,21 @@ TEST_F(Doctor, SoundInstallationPasses) {
   EXPECT_TRUE(has_line(run, "ok: value 5, default catalogue: " + door.path("cat/test.cat") +
                                 ": labels 1 to 19 and messages 2 to 39 present, macros known"))
       << run.out;
-  EXPECT_TRUE(has_line(run, "ok: value 2, state directory: " + door.path("state/") +
-                                ", a directory the door can write in"))
-      << run.out;
+  if (geteuid() == 0) {
+    // The superuser may write anywhere: the permissions are shown, and a note says so.
+    EXPECT_TRUE(has_line(run, "ok: value 2, state directory: " + door.path("state/") +
+                                  ", a directory with write permission"))
+        << run.out;
+    EXPECT_TRUE(has_line(run,
+                         "note: value 2, state directory: doctor runs as the superuser, "
+                         "who may write where the board's user cannot: run it as the "
+                         "board's user to see whether the door can store its state files"))
+        << run.out;
+  } else {
+    EXPECT_TRUE(has_line(run, "ok: value 2, state directory: " + door.path("state/") +
+                                  ", a directory the door can write in"))
+        << run.out;
+  }
   EXPECT_TRUE(has_line(run, "ok: databases: check found no problems")) << run.out;
   EXPECT_TRUE(has_line(run, "doctor: no problems")) << run.out;
   EXPECT_EQ(run.out.find("problem: "), std::string::npos) << run.out;
@@ -79,8 +99,8 @@ TEST_F(Doctor, DriveLettersAndCaseAsTheDoorMapsThem) {
   EXPECT_TRUE(has_line(run, "ok: configuration: " + door.path("door/KELDRUN.CFG") + " (" +
                                 door.path("door/keldrun.cfg") + "), beside the program"))
       << run.out;
-  EXPECT_TRUE(has_line(run, "ok: value 2, state directory: K:\\STATE\\ (" + root +
-                                "/state/), a directory the door can write in"))
+  EXPECT_TRUE(has_line(run, "ok: value 2, state directory: K:\\STATE\\ (" + root + "/state/), " +
+                                writable_state_directory()))
       << run.out;
   EXPECT_TRUE(has_line(
       run, "ok: value 1, host configuration: K:\\HOST\\HOST.CFG (" + root + "/host/HOST.CFG)"))
@@ -146,13 +166,17 @@ TEST_F(Doctor, EachPlantedFaultIsFound) {
                                               d.path("db/") + "\r\n20\r\n" +
                                               d.path("cat/test.cat") + "\r\n");
        },
-       "value 2, state directory: /proc/ is not writable"},
+       "value 2, state directory: /proc/ "},
       {"damaged database",
        [](const DoorFixture& d) {
          std::string text = d.read_file("db/tarvo2.dat");
          d.write_file("db/tarvo2.dat", text.substr(0, text.size() - 2) + "\n");
        },
        "databases: check found problems"},
+      {"missing database directory",
+       [](const DoorFixture& d) { std::filesystem::remove_all(d.path("db")); },
+       "value 3, database directory: " + door.path("db/") + " is not a directory; build it with " +
+           "'keldrun-admin build RECORDS " + door.path("db") + "' (or 'keldrun-admin update')"},
       {"missing index", [](const DoorFixture& d) { d.remove("db/tarvo3x.dat"); },
        "databases: check found problems"},
       {"missing INF.SYS", [](const DoorFixture& d) { d.remove("host/INF.SYS"); },
@@ -195,6 +219,55 @@ TEST_F(Doctor, EachPlantedFaultIsFound) {
     EXPECT_NE(run.out.find("\ndoctor: 1 problem\n"), std::string::npos) << fault.name << "\n"
                                                                         << run.out;
   }
+}
+
+// A state directory of mode 500 is not writable for the door, whoever runs doctor.
+TEST_F(Doctor, StateDirectoryWithoutWritePermissionIsAProblem) {
+  std::filesystem::permissions(
+      door.path("state"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  RunResult run = doctor();
+  std::filesystem::permissions(door.path("state"), std::filesystem::perms::owner_all);
+  EXPECT_EQ(run.status, 1) << run.out;
+  const std::string expected =
+      geteuid() == 0 ? " lets no user write in it (only the superuser, as whom doctor runs): "
+                       "the door cannot store a state file"
+                     : " is not writable: the door cannot store a state file";
+  EXPECT_TRUE(has_line(run, "problem: value 2, state directory: " + door.path("state/") + expected))
+      << run.out;
+}
+
+// Values are shown as the door takes them: quoted when blanks at either end are part of them.
+TEST_F(Doctor, PaddedValuesAreShownQuoted) {
+  door.write_file("door/KELDRUN.CFG", door.path("host/HOST.CFG") + "\r\n  " + door.path("state/") +
+                                          "\r\n" + door.path("db/") + "\r\n20\r\n" +
+                                          door.path("cat/test.cat") + "\r\n");
+  RunResult run = doctor();
+  EXPECT_TRUE(has_problem(
+      run, "value 2, state directory: \"  " + door.path("state/") + "\" is not a directory"))
+      << run.out;
+}
+
+// A "." in a directory of the door's path: the directory is never offered as the configuration,
+// and the note says where the door looks.
+TEST_F(Doctor, DotInTheDoorsDirectory) {
+  std::filesystem::create_directories(door.path("v1.0/bin"));
+  std::filesystem::create_symlink(KELDRUN_DOOR_PATH, door.path("v1.0/bin/keldrun"));
+  RunResult run = door.admin({"doctor", door.path("v1.0/bin/keldrun")});
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_TRUE(has_line(run,
+                       "note: configuration: the program path has a \".\" in a directory "
+                       "name, which ends the name of the configuration file there: the door "
+                       "looks for " +
+                           door.path("v1.CFG") +
+                           " (keep the configuration there, or start the door from a path "
+                           "without a \".\")"))
+      << run.out;
+  EXPECT_EQ(run.out.find("note: configuration: there is " + door.path("v1.0")), std::string::npos)
+      << run.out;
+  // With the configuration where the door looks, the installation passes.
+  door.write_file("v1.CFG", door.read_file("door/KELDRUN.CFG"));
+  EXPECT_NE(door.admin({"doctor", door.path("v1.0/bin/keldrun")}).out.find("doctor: no problems"),
+            std::string::npos);
 }
 
 TEST_F(Doctor, MisnamedConfigurationIsPointedOut) {

@@ -16,6 +16,7 @@
 #include "commands.h"
 #include "platform/directory_generation.h"
 #include "platform/file_identity.h"
+#include "platform/regular_file.h"
 #include "platform/staged_file.h"
 #include "records/database_keys.h"
 #include "records/index_file.h"
@@ -83,10 +84,26 @@ bool write_rejects(const std::string& path, const RecordsInput& input, std::stri
   return out.commit(error);
 }
 
+// The directory that holds `dir` ("." for a name without one).
+std::string parent_directory(const std::string& dir) {
+  const std::size_t slash = dir.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : dir.substr(0, slash);
+}
+
 int run_build(const build::BuildOptions& options) {
   constexpr const char* kLabel = "keldrun-admin build";
   // Everything the build will write is checked before anything is changed.
   std::string error;
+  // DIR is made when missing, but not its parent, which also holds its lock file.
+  const std::string parent = parent_directory(options.dir);
+  if (platform::PathKind kind = platform::path_kind(parent);
+      kind != platform::PathKind::kDirectory) {
+    std::fprintf(stderr, "%s: %s: %s %s\n", kLabel, options.dir.c_str(), parent.c_str(),
+                 kind == platform::PathKind::kMissing ? "does not exist; create it first"
+                                                      : "is not a directory");
+    return 1;
+  }
   if (platform::path_kind(options.dir) == platform::PathKind::kOther) {
     std::fprintf(stderr, "%s: %s: not a directory\n", kLabel, options.dir.c_str());
     return 1;
@@ -94,6 +111,15 @@ int run_build(const build::BuildOptions& options) {
   if (!options.rejects_path.empty() && !platform::can_write_file(options.rejects_path, error)) {
     std::fprintf(stderr, "%s: %s\n", kLabel, error.c_str());
     return 1;
+  }
+  // A records file that cannot be read is refused before the lock file is made.
+  {
+    platform::RegularFileReader records;
+    if (!records.open(options.records_path, error)) {
+      std::fprintf(stderr, "%s: %s: cannot open: %s\n", kLabel, options.records_path.c_str(),
+                   error.c_str());
+      return 1;
+    }
   }
   platform::DirectoryLock lock;
   platform::DirectoryLock::Result locked = lock.lock(options.dir, options.wait, error);

@@ -52,6 +52,20 @@ void DatabaseCheck::run() {
     stage_ = 3;
     return;
   }
+  // A file with Unix line ends is one fault, whose consequences (every line, the index's
+  // offsets, the searches) are not listed one by one.
+  if (has_unix_line_ends(text_)) {
+    database_problems_.add(
+        "every line ends in LF without CR: the file has Unix line ends, as when it is copied "
+        "as text, while the door reads CR LF lines and counts two bytes a line end; copy it "
+        "again as binary, convert it back with unix2dos, or build the directory again");
+    count("file rules", 1);
+    ok_ = false;
+    searches_skipped_ = true;
+    lines_checked_ = text_.line_count() > 0 ? text_.line_count() - 1 : 0;
+    stage_ = 3;
+    return;
+  }
   stage_ = 1;
   // The door's searches start at once, beside the checks of the file; they count only when
   // every other check passes, and stop as soon as one fails.

@@ -64,6 +64,18 @@ bool read_database(const std::string& path, format::Database database, DatabaseT
   return true;
 }
 
+bool has_unix_line_ends(const DatabaseText& text) {
+  bool any_line_end = false;
+  for (std::size_t i = 0; i < text.line_count(); ++i) {
+    std::size_t start = text.line_starts[i];
+    std::size_t end = i + 1 < text.line_count() ? text.line_starts[i + 1] : text.bytes.size();
+    if (text.bytes[end - 1] != '\n') continue;  // the last line, without a line end
+    if (end - 1 > start && text.bytes[end - 2] == '\r') return false;
+    any_line_end = true;
+  }
+  return any_line_end;
+}
+
 bool check_file_rules(const DatabaseText& text, ProblemList& problems) {
   std::size_t before = problems.size();
   if (text.bytes.empty()) problems.add("empty file; its first line is never searched");

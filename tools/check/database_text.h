@@ -29,6 +29,10 @@ struct DatabaseText {
 bool read_database(const std::string& path, format::Database database, DatabaseText& text,
                    ProblemList& problems);
 
+// True when the file has Unix line ends throughout: every line ends in LF (the last one may
+// have no line end) and none in CR LF, as when it was written or copied as Unix text.
+bool has_unix_line_ends(const DatabaseText& text);
+
 // Each returns true when it found nothing.
 bool check_file_rules(const DatabaseText& text, ProblemList& problems);
 // The cross-reference rules over the call-sign database: a cross-reference to its own call

@@ -62,9 +62,17 @@ std::string mapped(const std::string& door_path) {
   return out;
 }
 
+// A value as the door takes it: in quotes when blanks or tabs at either end are part of it.
+std::string quoted_if_padded(const std::string& value) {
+  const bool padded = !value.empty() && (value.front() == ' ' || value.front() == '\t' ||
+                                         value.back() == ' ' || value.back() == '\t');
+  return padded ? "\"" + value + "\"" : value;
+}
+
 std::string shown(const std::string& door_path) {
   std::string file = mapped(door_path);
-  return file == door_path ? door_path : door_path + " (" + file + ")";
+  std::string text = quoted_if_padded(door_path);
+  return file == door_path ? text : text + " (" + file + ")";
 }
 
 bool ends_with_separator(const std::string& value) {
@@ -79,8 +87,11 @@ std::string find_configuration(const std::string& program, Findings& findings) {
   std::size_t first_dot = program.find('.');
   std::size_t last_slash = program.rfind('/');
   if (first_dot != std::string::npos && last_slash != std::string::npos && first_dot < last_slash) {
-    findings.note("configuration", "the program path has a \".\" before the program's name; " +
-                                       std::string("the door looks for ") + beside);
+    findings.note("configuration",
+                  "the program path has a \".\" in a directory name, which ends the name of " +
+                      std::string("the configuration file there: the door looks for ") + beside +
+                      " (keep the configuration there, or start the door from a path without a " +
+                      "\".\")");
   }
   if (!beside.empty() && beside.size() < static_cast<std::size_t>(kPathRoom)) {
     platform::File file;
@@ -126,6 +137,8 @@ std::string find_configuration(const std::string& program, Findings& findings) {
     std::string other = entry.path().filename().string();
     std::string upper = other;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    // Only a file can be the configuration: a directory such as the door's own "V1.0" is not.
+    if (!entry.is_regular_file(error)) continue;
     if (upper.rfind(stem + ".", 0) == 0 && upper != stem + ".EXE" && upper != stem) {
       findings.note("configuration", "there is " + entry.path().string() +
                                          ": if it is the configuration, name it " +
@@ -157,12 +170,30 @@ void check_state_directory(const std::string& value, Findings& findings) {
                                "file as a file that cannot be opened)");
     return;
   }
+  // The superuser may write where the board's user cannot: then the permissions tell.
+  if (platform::running_as_superuser()) {
+    using std::filesystem::perms;
+    perms mode = std::filesystem::status(dir, error).permissions();
+    if ((mode & (perms::owner_write | perms::group_write | perms::others_write)) == perms::none) {
+      findings.problem(what, shown(value) + " lets no user write in it (only the superuser, as " +
+                                 "whom doctor runs): the door cannot store a state file");
+      return;
+    }
+  }
   char byte = 0;
   if (!platform::replace_file(file.c_str(), &byte, 1)) {
     findings.problem(what, shown(value) + " is not writable: the door cannot store a state file");
     return;
   }
   std::filesystem::remove(file, error);
+  if (platform::running_as_superuser()) {
+    findings.ok(what, shown(value) + ", a directory with write permission");
+    findings.note(what,
+                  "doctor runs as the superuser, who may write where the board's user "
+                  "cannot: run it as the board's user to see whether the door can store "
+                  "its state files");
+    return;
+  }
   findings.ok(what, shown(value) + ", a directory the door can write in");
 }
 
@@ -306,7 +337,9 @@ bool check_databases(const std::string& value, Findings& findings) {
   std::error_code error;
   std::string dir = std::filesystem::path(mapped(value + "tarvo1.dat")).parent_path().string();
   if (!std::filesystem::is_directory(dir, error)) {
-    findings.problem(what, shown(value) + " is not a directory");
+    findings.problem(what, shown(value) + " is not a directory; build it with " +
+                               "'keldrun-admin build RECORDS " + dir + "' (or 'keldrun-admin " +
+                               "update')");
     return false;
   }
   findings.ok(what, shown(value) + "; checking its databases:");
