@@ -12,6 +12,11 @@ keldrun_missing_packages() {
   [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
   [ -f /usr/include/zip.h ] || missing+=(libzip-dev)
   [ -f /usr/include/CLI/CLI.hpp ] || missing+=(libcli11-dev)
+  # keldrun-admin fetch-uls and fetch-ised download with libcurl; their tests serve the
+  # files from a local Python HTTP server.
+  [ -f /usr/include/x86_64-linux-gnu/curl/curl.h ] || [ -f /usr/include/curl/curl.h ] ||
+    missing+=(libcurl4-openssl-dev)
+  command -v python3 >/dev/null || missing+=(python3)
   [ -f /usr/lib/x86_64-linux-gnu/libc.a ] || [ -f /usr/lib/libc.a ] || missing+=(libc6-dev)
   # The manual-page test renders the pages with man -l.
   command -v man >/dev/null || missing+=(man-db)

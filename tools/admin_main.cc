@@ -31,6 +31,10 @@ const Command kCommands[] = {
      keldrun::tools::rollback_command},
     {"status", "show the live and previous generations of a directory and what changed",
      keldrun::tools::status_command},
+    {"fetch-uls", "download the US licence dump and its dailies when they changed",
+     keldrun::tools::fetch_uls_command},
+    {"fetch-ised", "download the Canadian call-sign list when it changed",
+     keldrun::tools::fetch_ised_command},
 };
 
 void print_usage(std::FILE* to) {

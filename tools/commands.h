@@ -21,5 +21,7 @@ int doctor_command(int argc, char** argv);
 int update_command(int argc, char** argv);
 int rollback_command(int argc, char** argv);
 int status_command(int argc, char** argv);
+int fetch_uls_command(int argc, char** argv);
+int fetch_ised_command(int argc, char** argv);
 
 }  // namespace keldrun::tools

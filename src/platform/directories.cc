@@ -1,10 +1,12 @@
-// POSIX side of the tools' directories (see directories.h): mkdir and stat.
+// POSIX side of the tools' directories (see directories.h): mkdir, stat and readdir.
 #include "platform/directories.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -49,6 +51,30 @@ void sync_directory(const std::string& path) {
   if (fd < 0) return;
   fsync(fd);
   close(fd);
+}
+
+bool directory_entries(const std::string& path, std::vector<std::string>& names,
+                       std::string& error) {
+  names.clear();
+  DIR* directory = opendir(path.c_str());
+  if (directory == nullptr) {
+    error = path + ": cannot read: " + std::strerror(errno);
+    return false;
+  }
+  errno = 0;
+  while (const dirent* entry = readdir(directory)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+    errno = 0;
+  }
+  int read_error = errno;
+  closedir(directory);
+  if (read_error != 0) {
+    error = path + ": cannot read: " + std::strerror(read_error);
+    return false;
+  }
+  std::sort(names.begin(), names.end());
+  return true;
 }
 
 }  // namespace keldrun::platform

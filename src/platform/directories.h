@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace keldrun::platform {
 
@@ -15,6 +16,11 @@ bool make_directories(const std::string& path, std::string& error);
 // Whether `path` names a directory (a symbolic link to one counts). False with `error` set to
 // the system's words when nothing can be found at `path`.
 bool directory_or_file(const std::string& path, bool& is_directory, std::string& error);
+
+// The names in the directory `path` ("." and ".." left out), sorted. False with `error` set
+// ("PATH: cannot read: reason") when it cannot be read.
+bool directory_entries(const std::string& path, std::vector<std::string>& names,
+                       std::string& error);
 
 // Syncs the directory `path`, so that the renames in it survive a crash (nothing happens
 // when it cannot be opened).

@@ -123,6 +123,16 @@ bool StagedFile::finish(std::string& error) {
     return false;
   }
   if (!flush(error)) return false;
+  if (modification_time_ >= 0) {
+    struct timespec times[2];
+    times[0].tv_sec = static_cast<time_t>(modification_time_);
+    times[0].tv_nsec = 0;
+    times[1] = times[0];
+    if (futimens(fd_, times) != 0) {
+      error = system_error("cannot set the modification time", reported_path());
+      return false;
+    }
+  }
   if (fsync(fd_) != 0) {
     error = system_error("cannot sync", reported_path());
     return false;

@@ -38,6 +38,9 @@ class StagedFile {
   bool commit(std::string& error);
   // Removes the temporary file (nothing once committed).
   void discard();
+  // Gives the file the modification time `seconds` (since 1970) when it is finished, as a
+  // download keeps the time its server gives.
+  void set_modification_time(long long seconds) { modification_time_ = seconds; }
 
   const std::string& final_path() const { return final_path_; }
   std::size_t bytes_written() const { return written_; }
@@ -65,6 +68,7 @@ class StagedFile {
   std::size_t written_ = 0;
   bool finished_ = false;
   bool committed_ = false;
+  long long modification_time_ = -1;  // below 0: the time of the writes
 };
 
 // Finishes every file, then renames them all into place in the order given and syncs

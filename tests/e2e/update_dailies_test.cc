@@ -3,10 +3,15 @@
 // showing the day's changes; a refused daily leaves the live directory as it was.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "door_fixture.h"
+#include "import/zip_archive.h"
+#include "stored_zip.h"
 
 namespace keldrun::testing {
 namespace {
@@ -75,6 +80,43 @@ TEST(UpdateDailies, TheDoorShowsTheDaysChanges) {
             std::string::npos)
       << allowed.out;
   EXPECT_NE(look_up(door, "QN8NEW").find("9 LATER LN"), std::string::npos);
+}
+
+// The folder fetch-uls keeps: l_amat.zip and the dailies beside it, found by their names.
+TEST(UpdateDailies, TakesTheWeeklyAndTheDailiesOfADownloadFolder) {
+  if (!tools::zip_support_available()) GTEST_SKIP() << "this build reads no zip archives";
+  DoorFixture door;
+  std::vector<std::pair<std::string, std::string>> weekly;
+  for (const char* name : {"HD.dat", "EN.dat", "AM.dat", "counts"}) {
+    std::ifstream in(kWeekly + "/" + name, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    weekly.emplace_back(name, bytes.str());
+  }
+  door.write_file("incoming/l_amat.zip", stored_zip(weekly));
+  write_monday(door, "monday", "Mon Mar 02 06:10:00 EST 2026");
+  std::vector<std::pair<std::string, std::string>> daily;
+  for (const char* name : {"HD.dat", "EN.dat", "AM.dat", "counts"}) {
+    daily.emplace_back(name, door.read_file(std::string("monday/") + name));
+  }
+  door.write_file("incoming/l_am_sun.zip", stored_zip(daily));
+  // A last week's daily, made before the weekly: skipped, and other files passed over.
+  door.write_file("incoming/l_am_sat.zip",
+                  stored_zip({{"counts", "File Creation Date: Sun Feb 28 06:00:00 EST 2026\r\n"}}));
+  door.write_file("incoming/amateur_delim.zip", "not a dump");
+  door.write_file("incoming/notes.txt", "");
+  RunResult run = door.admin({"update", "--uls-downloads", door.path("incoming"), "--year", "2026",
+                              "--max-malformed", "100", door.path("db")});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("daily " + door.path("incoming/l_am_sat.zip") +
+                         " created 2026-02-28 06:00:00 EST: not after the weekly, skipped\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("daily " + door.path("incoming/l_am_sun.zip") +
+                         " created 2026-03-02 06:10:00 EST: applied\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(look_up(door, "QN8NEW").find("NEWCOMER"), std::string::npos);
 }
 
 }  // namespace

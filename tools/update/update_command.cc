@@ -14,6 +14,7 @@
 #include "format/database_table.h"
 #include "import/ised_import.h"
 #include "import/uls_import.h"
+#include "platform/directories.h"
 #include "platform/directory_generation.h"
 #include "platform/file_status.h"
 #include "platform/process.h"
@@ -50,6 +51,9 @@ void define_command_line(cli::CommandLine& line, UpdateOptions& options) {
   line.texts("--uls-daily", options.uls_dailies, "DAILY",
              "a daily file of the US dump to lay over it, as import-uls --daily\n"
              "(may be given more than once)");
+  line.text("--uls-downloads", options.uls_downloads, "FOLDER",
+            "the folder fetch-uls downloads into: its l_amat.zip as --uls, and every\n"
+            "l_am_DAY.zip in it as --uls-daily");
   line.flag("--allow-gaps", options.allow_gaps,
             "apply the dailies even when a day's daily is missing (as import-uls)");
   line.text("--ised", options.ised, "FILE", "the Canadian amateur list (text or zip)");
@@ -160,6 +164,25 @@ uint64_t listed_rows(const std::vector<FileCounts>& files) {
   uint64_t rows = 0;
   for (const FileCounts& counts : files) rows += counts.count(RowReason::kMalformed);
   return rows;
+}
+
+// The weekly and the dailies of a fetch-uls folder: l_amat.zip and every l_am_DAY.zip.
+bool add_downloads(UpdateOptions& options) {
+  std::string folder = options.uls_downloads;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  std::vector<std::string> names;
+  std::string error;
+  if (!platform::directory_entries(folder, names, error)) {
+    std::fprintf(stderr, "%s: %s\n", kLabel, error.c_str());
+    return false;
+  }
+  options.uls = folder + "/l_amat.zip";
+  for (const std::string& name : names) {
+    bool daily = name.size() == 12 && name.rfind("l_am_", 0) == 0 &&
+                 name.compare(8, 4, ".zip") == 0 && name != "l_amat.zip";
+    if (daily) options.uls_dailies.push_back(folder + "/" + name);
+  }
+  return true;
 }
 
 int run_update(const UpdateOptions& options) {
@@ -363,11 +386,18 @@ int update_command(int argc, char** argv) {
   cli::CommandLine command_line("update", kDescription);
   define_command_line(command_line, options);
   if (int status = command_line.parse(argc, argv); status >= 0) return status;
+  if (!options.uls_downloads.empty()) {
+    if (!options.uls.empty()) {
+      return command_line.usage_error("--uls and --uls-downloads: give one of them");
+    }
+    if (!add_downloads(options)) return 1;
+  }
   if (options.uls.empty() && !options.uls_dailies.empty()) {
     return command_line.usage_error("--uls-daily needs the weekly dump it is laid over (--uls)");
   }
   if (options.uls.empty() && options.ised.empty() && options.records.empty()) {
-    return command_line.usage_error("nothing to update from: give --uls, --ised or --records");
+    return command_line.usage_error(
+        "nothing to update from: give --uls, --uls-downloads, --ised or --records");
   }
   if (std::string error; !read_max_malformed(options, error)) {
     return command_line.usage_error(error);
