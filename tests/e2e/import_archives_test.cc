@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The importers on hostile archives and dumps: two entries of one name refuse the archive,
 // and a line longer than any published row is one malformed row that is never held whole.
 #include <gtest/gtest.h>

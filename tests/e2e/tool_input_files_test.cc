@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The files the sysop's tools read are taken only when they are regular files: a device, a
 // FIFO or a directory given for one is refused at once with the file's open-failure report,
 // never read without end or waited on.

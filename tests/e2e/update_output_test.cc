@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // update's report where standard output and standard error share one pipe, as in the mail of
 // a cron job: the importers' summaries come first and the last line names the failed step.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The importers' line reading: lines held only up to a bound, the rest of a longer line passed
 // over unkept however long it runs, and the lines after it read as they are.
 #include <gtest/gtest.h>

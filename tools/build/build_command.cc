@@ -12,6 +12,7 @@
 #include "build/records_input.h"
 #include "cli/command_line.h"
 #include "cli/plural.h"
+#include "cli/printable_text.h"
 #include "cli/progress_bar.h"
 #include "commands.h"
 #include "platform/directory_generation.h"
@@ -68,7 +69,8 @@ void report_rejects(const std::string& path, const RecordsInput& input) {
       break;
     }
     std::fprintf(stderr, "%s:%llu: %s\n", path.c_str(),
-                 static_cast<unsigned long long>(line.line_number), line.reason.c_str());
+                 static_cast<unsigned long long>(line.line_number),
+                 cli::printable_text(line.reason).c_str());
   }
 }
 
@@ -191,7 +193,7 @@ int build_staging(const BuildOptions& options, const char* label) {
     }
     std::fprintf(stderr, "%s:%llu: %s\n", records_path.c_str(),
                  static_cast<unsigned long long>(warnings[shown].line_number),
-                 warnings[shown].reason.c_str());
+                 cli::printable_text(warnings[shown].reason).c_str());
   }
   if (!warnings.empty()) {
     std::fprintf(stderr, "%s: %zu cross-references name a call sign that is not in the directory\n",

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "cli/plural.h"
+#include "cli/printable_text.h"
 
 namespace keldrun::tools::check {
 
@@ -37,6 +38,7 @@ void ProblemList::print() const {
                    [](const Problem& a, const Problem& b) { return sort_line(a) < sort_line(b); });
   std::size_t shown = 0;
   for (const Problem& problem : sorted) {
+    const std::string message = cli::printable_text(problem.message);
     if (shown++ == kProblemsShown) {
       std::printf("%s: ... and %s more\n", path_.c_str(),
                   cli::count_of(sorted.size() - kProblemsShown, "problem", "problems").c_str());
@@ -44,16 +46,16 @@ void ProblemList::print() const {
     }
     if (problem.warning) {
       std::printf("%s:%llu: %s\n", path_.c_str(), static_cast<unsigned long long>(problem.line),
-                  problem.message.c_str());
+                  message.c_str());
     } else if (problem.line > 0) {
       std::printf("%s:%llu: offset %lld: %s\n", path_.c_str(),
                   static_cast<unsigned long long>(problem.line),
-                  static_cast<long long>(problem.offset), problem.message.c_str());
+                  static_cast<long long>(problem.offset), message.c_str());
     } else if (problem.offset >= 0) {
       std::printf("%s: offset %lld: %s\n", path_.c_str(), static_cast<long long>(problem.offset),
-                  problem.message.c_str());
+                  message.c_str());
     } else {
-      std::printf("%s: %s\n", path_.c_str(), problem.message.c_str());
+      std::printf("%s: %s\n", path_.c_str(), message.c_str());
     }
   }
 }

@@ -3,11 +3,13 @@
 
 #include <cstdio>
 
+#include "cli/printable_text.h"
 namespace keldrun::tools::doctor {
 
 namespace {
 void print(const char* kind, const std::string& what, const std::string& text) {
-  std::printf("%s: %s: %s\n", kind, what.c_str(), text.c_str());
+  std::printf("%s: %s: %s\n", kind, cli::printable_text(what).c_str(),
+              cli::printable_text(text).c_str());
   std::fflush(stdout);
 }
 }  // namespace

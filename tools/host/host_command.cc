@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/printable_text.h"
 #include "commands.h"
 #include "format/user_record_layout.h"
 #include "host/caller_connection.h"
@@ -212,7 +213,8 @@ int host_command(int argc, char** argv) {
     }
     std::string error;
     if (!host::read_drop_file(options.dropfile, user, error)) {
-      messages.fail(options.session, error);
+      // The error quotes the drop file's text: its control bytes are shown escaped.
+      messages.fail(options.session, cli::printable_text(error));
       return kDoorFailed;
     }
     options.session = host::session_name_for(user);

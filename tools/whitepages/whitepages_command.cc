@@ -12,6 +12,7 @@
 
 #include "cli/command_line.h"
 #include "cli/plural.h"
+#include "cli/printable_text.h"
 #include "commands.h"
 #include "format/byte_coding.h"
 #include "format/white_pages_layout.h"
@@ -148,7 +149,8 @@ int whitepages_command(int argc, char** argv) {
     }
     if (!reason.empty()) {
       if (bad++ < kErrorsShown) {
-        std::fprintf(stderr, "%s:%zu: %s\n", input_path.c_str(), line_number, reason.c_str());
+        std::fprintf(stderr, "%s:%zu: %s\n", input_path.c_str(), line_number,
+                     cli::printable_text(reason).c_str());
       }
       continue;
     }
