@@ -1,28 +1,58 @@
 // The run's database generation: the live directory, or for a further page the kept
-// previous one when the list was read there.
+// generation the list was read from.
 #include "engine/database_generation.h"
 
+#include "format/database_table.h"
 #include "platform/file.h"
 #include "session/session_context.h"
 
 namespace keldrun {
+namespace {
+
+// Rounds of looks before a list's generation is taken as gone while switches go on.
+constexpr int kLookRounds = 3;
+
+// The looks of a door run: the database directory's names in the file system.
+class DirectoryLooks : public GenerationLooks {
+ public:
+  bool hold_kept(bool next, uint16_t tag) override {
+    return platform::hold_directory_if(
+        session().database_dir, next ? platform::Generation::kNext : platform::Generation::kPrevious,
+        tag, format::kGenerationFiles, format::kGenerationFileCount);
+  }
+  uint16_t hold_live() override {
+    platform::hold_directory(session().database_dir, platform::Generation::kLive);
+    return platform::held_directory_tag();
+  }
+};
+
+}  // namespace
 
 void hold_database_generation() {
   if (platform::held_directory_tag() != 0) return;
-  platform::hold_directory(session().database_dir, false);
+  platform::hold_directory(session().database_dir, platform::Generation::kLive);
+}
+
+PageGeneration find_list_generation(uint16_t list_tag, uint16_t live_tag,
+                                    GenerationLooks& looks) {
+  for (int round = 0; round < kLookRounds; ++round) {
+    if (looks.hold_kept(false, list_tag) || looks.hold_kept(true, list_tag)) {
+      return PageGeneration::kPrevious;
+    }
+    uint16_t live = looks.hold_live();
+    if (live == list_tag) return PageGeneration::kSame;
+    if (live == live_tag) break;  // nothing switched while the names were looked at
+    live_tag = live;
+  }
+  return PageGeneration::kGone;
 }
 
 PageGeneration hold_generation_for_page(uint16_t list_tag) {
   hold_database_generation();
   uint16_t live = platform::held_directory_tag();
   if (list_tag == 0 || live == 0 || live == list_tag) return PageGeneration::kSame;
-  if (platform::directory_tag(session().database_dir, true) == list_tag &&
-      platform::hold_directory(session().database_dir, true) &&
-      platform::held_directory_tag() == list_tag) {
-    return PageGeneration::kPrevious;
-  }
-  platform::hold_directory(session().database_dir, false);
-  return PageGeneration::kGone;
+  DirectoryLooks looks;
+  return find_list_generation(list_tag, live, looks);
 }
 
 }  // namespace keldrun

@@ -1,5 +1,6 @@
 // POSIX side of the database directory's generations: the build lock (flock on a sibling
-// file), removing a generation, and the switches, each one renameat2 exchange of two names.
+// file), removing a generation, the check of a generation's files, and the switches, each
+// one renameat2 exchange of two names.
 #include "platform/directory_generation.h"
 
 #include <dirent.h>
@@ -45,11 +46,34 @@ uint16_t tag_of_path(const std::string& path) {
                            static_cast<int64_t>(info.st_mtim.tv_nsec));
 }
 
+// Why the open file `fd` may not serve as the lock file, "" when it may: it must be a regular
+// file of this user's with no other name, so that writing it can change no other file.
+std::string unfit_lock_file(int fd) {
+  struct stat info;
+  if (fstat(fd, &info) != 0) return std::string("cannot be examined: ") + std::strerror(errno);
+  if (!S_ISREG(info.st_mode)) return "not a regular file";
+  if (info.st_nlink != 1) {
+    return "has " + std::to_string(info.st_nlink) + " names (a hard link to another file)";
+  }
+  if (info.st_uid != geteuid()) return "belongs to another user";
+  return "";
+}
+
+// Opens the lock file of `dir` with `flags` when it is fit to be one; -1 otherwise.
+int open_lock_file(const std::string& dir, int flags) {
+  int fd = open((dir + kLockSuffix).c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+  if (fd >= 0 && !unfit_lock_file(fd).empty()) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 // The tags of past generations kept in the lock file of `dir`, newest first: 16-bit
 // little-endian numbers one after the other. A missing or short file gives what it holds.
 std::vector<uint16_t> remembered_tags(const std::string& dir) {
   std::vector<uint16_t> tags;
-  int fd = open((dir + kLockSuffix).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  int fd = open_lock_file(dir, O_RDONLY);
   if (fd < 0) return tags;
   unsigned char bytes[kRememberedTags * 2];
   ssize_t got = pread(fd, bytes, sizeof bytes, 0);
@@ -64,7 +88,7 @@ std::vector<uint16_t> remembered_tags(const std::string& dir) {
 // file is the one the builds lock, so it is written in place, never replaced: a torn write
 // only loses memory of old tags.
 void remember_tags(const std::string& dir, const std::vector<uint16_t>& tags) {
-  int fd = open((dir + kLockSuffix).c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  int fd = open_lock_file(dir, O_WRONLY);
   if (fd < 0) return;
   unsigned char bytes[kRememberedTags * 2];
   std::size_t count = std::min(tags.size(), kRememberedTags);
@@ -113,12 +137,11 @@ bool give_staging_a_fresh_tag(const std::string& dir, const std::string& staging
   return true;
 }
 
-bool exchange(const std::string& a, const std::string& b, std::string& error) {
-  if (renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) != 0) {
-    error = system_error(b, "cannot exchange with the new generation");
-    return false;
-  }
-  return true;
+// Moves the generation at `from` to `to`; nothing at `from` is success.
+bool move_generation(const std::string& from, const std::string& to, std::string& error) {
+  if (rename(from.c_str(), to.c_str()) == 0 || errno == ENOENT) return true;
+  error = system_error(from, "cannot rename");
+  return false;
 }
 
 }  // namespace
@@ -141,9 +164,17 @@ DirectoryLock::~DirectoryLock() {
 
 DirectoryLock::Result DirectoryLock::lock(const std::string& dir, bool wait, std::string& error) {
   std::string path = dir + kLockSuffix;
-  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
   if (fd < 0) {
-    error = system_error(path, "cannot open the lock file");
+    error = errno == ELOOP ? path + ": not used as the lock file: it is a symbolic link"
+                           : system_error(path, "cannot open the lock file");
+    if (errno == ELOOP) error += "; remove it while no build of " + dir + " runs, and run again";
+    return Result::kFailed;
+  }
+  if (std::string unfit = unfit_lock_file(fd); !unfit.empty()) {
+    error = path + ": not used as the lock file: it " + unfit + "; remove it while no build of " +
+            dir + " runs, and run again";
+    close(fd);
     return Result::kFailed;
   }
   int got;
@@ -213,9 +244,59 @@ bool make_directory(const std::string& path, std::string& error) {
   return false;
 }
 
-bool switch_to_staging(const std::string& dir, std::string& error) {
+std::string incomplete_generation(const std::string& path, GenerationFiles files) {
+  struct stat self;
+  if (lstat(path.c_str(), &self) == 0 && S_ISLNK(self.st_mode)) {
+    return path + ": a symbolic link, not a generation of its own";
+  }
+  int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ELOOP) return path + ": a symbolic link, not a generation of its own";
+    if (errno == ENOTDIR) return path + ": not a directory";
+    return system_error(path, "cannot open");
+  }
+  std::string reason;
+  for (std::size_t n = 0; n < files.count && reason.empty(); ++n) {
+    struct stat info;
+    if (fstatat(fd, files.names[n], &info, AT_SYMLINK_NOFOLLOW) != 0) {
+      reason = path + "/" + files.names[n] + (errno == ENOENT ? ": missing" : ": cannot examine");
+    } else if (!S_ISREG(info.st_mode)) {
+      reason = path + "/" + files.names[n] + ": not a regular file";
+    }
+  }
+  close(fd);
+  return reason;
+}
+
+bool clear_interrupted_switch(const std::string& dir, std::string& error) {
+  const std::string next = dir + kNextSuffix;
+  const std::string previous = dir + kPreviousSuffix;
+  const std::string removing = dir + kRemovingSuffix;
+  if (!remove_generation(dir + kStagingSuffix, error) || !remove_generation(removing, error)) {
+    return false;
+  }
+  struct stat info;
+  if (lstat(next.c_str(), &info) != 0) return true;
+  // The switch remembers the new generation's tag before it renames anything: DIR carrying
+  // that newest tag means the exchange was made, and DIR.keldrun-next then holds the
+  // generation it replaced.
+  std::vector<uint16_t> remembered = remembered_tags(dir);
+  const uint16_t newest = remembered.empty() ? 0 : remembered.front();
+  const bool replaced = S_ISDIR(info.st_mode) && newest != 0 && tag_of_path(dir) == newest &&
+                        tag_of_path(next) != newest;
+  if (!replaced) return remove_generation(next, error);
+  if (!move_generation(previous, removing, error) || !move_generation(next, previous, error)) {
+    return false;
+  }
+  sync_parent(dir);
+  return remove_generation(removing, error);
+}
+
+bool switch_to_staging(const std::string& dir, std::string& error, std::string& warning) {
   std::string staging = dir + kStagingSuffix;
+  std::string next = dir + kNextSuffix;
   std::string previous = dir + kPreviousSuffix;
+  std::string removing = dir + kRemovingSuffix;
   PathKind live = path_kind(dir);
   if (live == PathKind::kOther) {
     error = dir + ": not a directory";
@@ -230,23 +311,44 @@ bool switch_to_staging(const std::string& dir, std::string& error) {
     sync_parent(dir);
     return true;
   }
-  if (!remove_generation(previous, error)) return false;
-  if (!exchange(staging, dir, error)) return false;
-  // The staging name now holds the generation that was live; it becomes the previous one.
-  // Should this rename not happen (a crash), the next build removes it as a leftover.
-  if (rename(staging.c_str(), previous.c_str()) != 0) {
-    error = system_error(previous, "cannot keep the previous generation");
+  // Leftovers of a killed switch under these names would make the renames below fail.
+  if (!remove_generation(next, error) || !remove_generation(removing, error)) return false;
+  // The complete new generation goes under the name that only ever holds a complete one, and
+  // is exchanged from there with the live one. For the instant before the generation it
+  // replaces is renamed to the previous one, a door run finds it under that name.
+  if (rename(staging.c_str(), next.c_str()) != 0) {
+    error = system_error(next, "cannot rename the new generation");
+    return false;
+  }
+  if (renameat2(AT_FDCWD, next.c_str(), AT_FDCWD, dir.c_str(), RENAME_EXCHANGE) != 0) {
+    error = system_error(dir, "cannot exchange with the new generation");
+    rename(next.c_str(), staging.c_str());  // for the caller to remove
+    return false;
+  }
+  // The previous generation leaves its name whole, before a file of it is deleted; should the
+  // renames not happen (a crash), the next build ends them (clear_interrupted_switch).
+  if (!move_generation(previous, removing, error) || !move_generation(next, previous, error)) {
+    warning = error + "; the new generation is live all the same";
+    error.clear();
     sync_parent(dir);
-    return true;  // the new generation is live all the same
+    return true;
   }
   sync_parent(dir);
+  if (!remove_generation(removing, warning)) {
+    warning += "; the new generation is live all the same, and the next build removes it";
+  }
   return true;
 }
 
-bool switch_to_previous(const std::string& dir, std::string& error) {
+bool switch_to_previous(const std::string& dir, GenerationFiles files, std::string& error) {
   std::string previous = dir + kPreviousSuffix;
-  if (path_kind(previous) != PathKind::kDirectory) {
+  struct stat info;
+  if (lstat(previous.c_str(), &info) != 0 && errno == ENOENT) {
     error = dir + ": no previous generation to switch back to";
+    return false;
+  }
+  if (std::string reason = incomplete_generation(previous, files); !reason.empty()) {
+    error = reason + "; the previous generation is not complete; " + dir + " is unchanged";
     return false;
   }
   if (path_kind(dir) != PathKind::kDirectory) {

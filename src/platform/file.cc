@@ -291,19 +291,20 @@ char held_prefix[kMappedPathRoom];
 size_t held_prefix_len = 0;
 uint16_t held_tag = 0;
 
-// The mapped path of `door_dir` (or of its previous generation), ending with "/".
-bool mapped_directory(const char* door_dir, bool previous_generation, char* out, size_t size) {
+// The mapped path of `door_dir` (or of its generation `which`), ending with "/".
+bool mapped_directory(const char* door_dir, Generation which, char* out, size_t size) {
   if (!map_path_as_written(door_dir, out, size) || out[0] == '\0') return false;
   size_t len = std::strlen(out);
   if (out[len - 1] != '/') return false;  // a directory value ends with its separator
-  if (!previous_generation) return true;
+  if (which == Generation::kLive) return true;
   out[len - 1] = '\0';
-  int written = std::snprintf(out + len - 1, size - (len - 1), "%s/", kPreviousSuffix);
+  const char* suffix = which == Generation::kPrevious ? kPreviousSuffix : kNextSuffix;
+  int written = std::snprintf(out + len - 1, size - (len - 1), "%s/", suffix);
   return written > 0 && static_cast<size_t>(written) < size - (len - 1);
 }
 
-int open_directory(char* mapped, size_t size) {
-  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+int open_directory(char* mapped, size_t size, int extra_flags = 0) {
+  const int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | extra_flags;
   int fd = open_retrying(mapped, kFlags);
   if (fd < 0 && missing_as_written(errno)) {
     char matched[kMappedPathRoom];
@@ -354,30 +355,64 @@ int open_in_held_directory(const char* mapped, int flags) {
 
 }  // namespace
 
-bool hold_directory(const char* door_dir, bool previous_generation) {
-  release_held_directory();
-  char mapped[kMappedPathRoom];
-  if (!mapped_directory(door_dir, previous_generation, mapped, sizeof mapped)) return false;
-  int fd = open_directory(mapped, sizeof mapped);
-  if (fd < 0) return false;
+namespace {
+
+// Makes `fd`, a directory of `door_dir`, the held one.
+bool hold_descriptor(const char* door_dir, int fd, uint16_t tag) {
+  char prefix[kMappedPathRoom];
   // Paths are compared as the door builds them, that is as written.
-  if (!mapped_directory(door_dir, false, held_prefix, sizeof held_prefix)) {
+  if (!mapped_directory(door_dir, Generation::kLive, prefix, sizeof prefix)) {
     close(fd);
     return false;
   }
+  release_held_directory();
+  std::memcpy(held_prefix, prefix, std::strlen(prefix) + 1);
   held_fd = fd;
   held_prefix_len = std::strlen(held_prefix);
-  held_tag = tag_of_descriptor(fd);
+  held_tag = tag;
   return true;
+}
+
+}  // namespace
+
+bool hold_directory(const char* door_dir, Generation which) {
+  release_held_directory();
+  char mapped[kMappedPathRoom];
+  if (!mapped_directory(door_dir, which, mapped, sizeof mapped)) return false;
+  int fd = open_directory(mapped, sizeof mapped);
+  if (fd < 0) return false;
+  return hold_descriptor(door_dir, fd, tag_of_descriptor(fd));
+}
+
+bool hold_directory_if(const char* door_dir, Generation which, uint16_t tag,
+                       const char* const* files, size_t count) {
+  char mapped[kMappedPathRoom];
+  if (!mapped_directory(door_dir, which, mapped, sizeof mapped)) return false;
+  // Without its final separator, so that a symbolic link in the generation's place is not
+  // followed.
+  size_t len = std::strlen(mapped);
+  if (len > 1) mapped[len - 1] = '\0';
+  int fd = open_directory(mapped, sizeof mapped, O_NOFOLLOW);
+  if (fd < 0) return false;
+  bool complete = tag_of_descriptor(fd) == tag;
+  for (size_t n = 0; n < count && complete; ++n) {
+    struct stat info;
+    complete = fstatat(fd, files[n], &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
+  }
+  if (!complete) {
+    close(fd);
+    return false;
+  }
+  return hold_descriptor(door_dir, fd, tag);
 }
 
 uint16_t held_directory_tag() {
   return held_fd >= 0 ? held_tag : 0;
 }
 
-uint16_t directory_tag(const char* door_dir, bool previous_generation) {
+uint16_t directory_tag(const char* door_dir, Generation which) {
   char mapped[kMappedPathRoom];
-  if (!mapped_directory(door_dir, previous_generation, mapped, sizeof mapped)) return 0;
+  if (!mapped_directory(door_dir, which, mapped, sizeof mapped)) return 0;
   int fd = open_directory(mapped, sizeof mapped);
   if (fd < 0) return 0;
   uint16_t tag = tag_of_descriptor(fd);
@@ -699,6 +734,10 @@ int replace_through_unnamed_file(int dir_fd, const char* name, bool exists, cons
                                  size_t size, CommitGate& gate) {
   int fd = openat(dir_fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
   if (fd < 0) return lacks_unnamed_files(errno) ? -1 : 0;
+  // Locked while this run lives, so that a run that finds the file under its link name can
+  // tell that its writer is still at work (see remove_stale_link_name). A new file's lock is
+  // never taken.
+  flock(fd, LOCK_EX | LOCK_NB);
   char swap[kMappedPathRoom];
   bool ok = link_name_of(name, swap, sizeof swap) &&
             write_all(fd, static_cast<const unsigned char*>(data), size, 0) && gate.open();
@@ -725,6 +764,25 @@ bool spare_name_of(const char* name, char* out, size_t size) {
   return written > 0 && static_cast<size_t>(written) < size;
 }
 
+// Removes the `.NAME.keldrun-new` file that a run writing through an unnamed file (below)
+// leaves when it is killed between its link and its exchange: a regular file whose writer's
+// lock is gone, and still the one under that name. A run still at work holds its file's lock,
+// and its file is left alone.
+void remove_stale_link_name(int dir_fd, const char* name) {
+  char link[kMappedPathRoom];
+  if (!link_name_of(name, link, sizeof link)) return;
+  int fd = openat(dir_fd, link, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;  // nearly always: there is none
+  struct stat found;
+  struct stat now;
+  if (fstat(fd, &found) == 0 && S_ISREG(found.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+      fstatat(dir_fd, link, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == found.st_dev &&
+      now.st_ino == found.st_ino) {
+    unlinkat(dir_fd, link, 0);
+  }
+  close(fd);
+}
+
 // Replaces `name` through its spare: the new bytes are written into the spare (never into the
 // file itself), which then exchanges names with the file in one step, so that the file's
 // previous contents become the next spare. Creating, linking and unlinking a new file each
@@ -742,6 +800,7 @@ int replace_through_spare(int dir_fd, const char* name, bool exists, const void*
   // Never waited for: a lock held by anything else (another run in the same microseconds, or
   // a program holding it for good) sends this run the other way, which needs no lock.
   if (flock(dir_fd, LOCK_EX | LOCK_NB) != 0) return -1;
+  remove_stale_link_name(dir_fd, name);
   int result = -1;
   int fd = openat(dir_fd, spare, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   struct stat info;

@@ -114,17 +114,26 @@ int32_t file_length(const File& file);
 // Closes the file; closing a closed file does nothing.
 void file_close(File& file);
 
-// Opens the directory `door_dir` (a door path ending with its separator) once for the rest
-// of the run, or with `previous_generation` its kept previous generation (see
-// directory_generation.h); every later file_open_read of a path in it opens the file in
-// that directory, whatever is renamed meanwhile, so that one run reads one generation.
-// False when it cannot be opened; files then open by their paths as before.
-bool hold_directory(const char* door_dir, bool previous_generation);
+// The names a generation of the database directory goes by (directory_generation.h): the
+// live one, the previous one kept after a switch, and the new one for the instant of a switch.
+enum class Generation { kLive, kPrevious, kNext };
+
+// Opens the directory `door_dir` (a door path ending with its separator), or the generation
+// `which` of it, once for the rest of the run; every later file_open_read of a path in it
+// opens the file in that directory, whatever is renamed meanwhile, so that one run reads one
+// generation. False when it cannot be opened; files then open by their paths as before.
+bool hold_directory(const char* door_dir, Generation which);
+// Holds the generation `which` of `door_dir` in place of the held directory, only when its tag
+// is `tag` and it is complete: a directory of its own (never a symbolic link to one) with each
+// of the `count` names of `files` in it as a regular file. False, the held directory as it was,
+// otherwise.
+bool hold_directory_if(const char* door_dir, Generation which, uint16_t tag,
+                       const char* const* files, size_t count);
 // The held directory's generation tag (never 0), or 0 when none is held.
 uint16_t held_directory_tag();
-// The tag `door_dir`, or its previous generation, has now, without holding it; 0 when it
-// cannot be opened.
-uint16_t directory_tag(const char* door_dir, bool previous_generation);
+// The tag `door_dir`'s generation `which` has now, without holding it; 0 when it cannot be
+// opened.
+uint16_t directory_tag(const char* door_dir, Generation which);
 // Lets go of the held directory (the fuzz targets, between runs).
 void release_held_directory();
 

@@ -260,7 +260,7 @@ TEST(HeldDirectory, FilesComeFromTheHeldDirectoryWhateverThePathNamesNow) {
   TempDir dir;
   dir.write("db/exact.dat", "held exact\n");
   dir.write("db/UPPER.DAT", "held upper\n");
-  ASSERT_TRUE(hold_directory((dir.root + "/db/").c_str(), false));
+  ASSERT_TRUE(hold_directory((dir.root + "/db/").c_str(), Generation::kLive));
   std::filesystem::rename(dir.root + "/db", dir.root + "/db.old");
   dir.write("db/exact.dat", "new exact\n");
   dir.write("db/UPPER.DAT", "new upper\n");

@@ -23,7 +23,7 @@ TEST(GenerationSwitch, TheNewGenerationsTagIsNoneTheLockFileRemembers) {
   std::ofstream(dir + ".keldrun-staging/tarvo1.dat") << "new\n";
   // The staging directory's tag as it stands, remembered as if a removed generation had had
   // it (a file system handing a removed directory's identity to a new one).
-  const uint16_t staged = directory_tag((dir + ".keldrun-staging/").c_str(), false);
+  const uint16_t staged = directory_tag((dir + ".keldrun-staging/").c_str(), Generation::kLive);
   ASSERT_NE(staged, 0);
   const unsigned char remembered[2] = {static_cast<unsigned char>(staged & 0xFF),
                                        static_cast<unsigned char>(staged >> 8)};
@@ -31,8 +31,10 @@ TEST(GenerationSwitch, TheNewGenerationsTagIsNoneTheLockFileRemembers) {
       .write(reinterpret_cast<const char*>(remembered), 2);
 
   std::string error;
-  ASSERT_TRUE(switch_to_staging(dir, error)) << error;
-  const uint16_t live = directory_tag((dir + "/").c_str(), false);
+  std::string warning;
+  ASSERT_TRUE(switch_to_staging(dir, error, warning)) << error;
+  EXPECT_EQ(warning, "");
+  const uint16_t live = directory_tag((dir + "/").c_str(), Generation::kLive);
   EXPECT_NE(live, 0);
   EXPECT_NE(live, staged);
   std::ifstream in(dir + "/tarvo1.dat");

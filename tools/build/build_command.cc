@@ -130,20 +130,23 @@ int run_build(const build::BuildOptions& options) {
     return locked == platform::DirectoryLock::Result::kBusy ? build::kDirectoryBusyStatus : 1;
   }
   // A build or update killed before it switched leaves its staging (and an update its work)
-  // directory: removed here, under the lock, so that no build still writing it can lose it.
-  if (!platform::remove_generation(options.dir + platform::kStagingSuffix, error) ||
+  // directory, and one killed in its switch the switch's unfinished renames: cleared here,
+  // under the lock, so that no build still writing them can lose them.
+  if (!platform::clear_interrupted_switch(options.dir, error) ||
       !platform::remove_generation(options.dir + platform::kUpdateWorkSuffix, error)) {
     std::fprintf(stderr, "%s: %s\n", kLabel, error.c_str());
     return 1;
   }
   int status = build::build_staging(options, kLabel);
   if (status != 0) return status;
-  if (!platform::switch_to_staging(options.dir, error)) {
+  std::string warning;
+  if (!platform::switch_to_staging(options.dir, error, warning)) {
     std::fprintf(stderr, "%s: %s\n", kLabel, error.c_str());
     std::string ignored;
     platform::remove_generation(options.dir + platform::kStagingSuffix, ignored);
     return 1;
   }
+  if (!warning.empty()) std::fprintf(stderr, "%s: warning: %s\n", kLabel, warning.c_str());
   return 0;
 }
 

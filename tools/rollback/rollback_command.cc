@@ -7,6 +7,7 @@
 #include "build/build_options.h"
 #include "cli/command_line.h"
 #include "commands.h"
+#include "format/database_table.h"
 #include "platform/directory_generation.h"
 
 namespace keldrun::tools {
@@ -15,7 +16,10 @@ namespace {
 constexpr const char* kDescription =
     "Switches DIR back to the generation the last build replaced (DIR.keldrun-previous), in\n"
     "one step; the generation it replaces becomes the previous one, so a second rollback\n"
-    "switches forward again. Exit status 75 when a build of DIR is running (--wait waits).";
+    "switches forward again. A previous generation that is not complete (a database or index\n"
+    "missing or not a regular file, or the directory a symbolic link) is refused with the\n"
+    "reason, status 1, DIR unchanged. Exit status 75 when a build of DIR is running (--wait\n"
+    "waits).";
 
 // The command line of rollback.
 struct RollbackOptions {
@@ -46,7 +50,15 @@ int rollback_command(int argc, char** argv) {
     std::fprintf(stderr, "keldrun-admin rollback: %s\n", error.c_str());
     return locked == platform::DirectoryLock::Result::kBusy ? build::kDirectoryBusyStatus : 1;
   }
-  if (!platform::switch_to_previous(options.dir, error)) {
+  // A build killed in its switch may have left it half done: ended first, as the next build
+  // would, so that the previous generation is the one that switch replaced.
+  if (!platform::clear_interrupted_switch(options.dir, error)) {
+    std::fprintf(stderr, "keldrun-admin rollback: %s; %s is unchanged\n", error.c_str(),
+                 options.dir.c_str());
+    return 1;
+  }
+  const platform::GenerationFiles files{format::kGenerationFiles, format::kGenerationFileCount};
+  if (!platform::switch_to_previous(options.dir, files, error)) {
     std::fprintf(stderr, "keldrun-admin rollback: %s\n", error.c_str());
     return 1;
   }

@@ -201,8 +201,8 @@ int run_update(const UpdateOptions& options) {
   // Leftovers of a killed update or build, removed under the lock.
   const std::string work = dir + platform::kUpdateWorkSuffix;
   const std::string staging = dir + platform::kStagingSuffix;
-  if (!platform::remove_generation(work, error) || !platform::remove_generation(staging, error) ||
-      !platform::make_directory(work, error)) {
+  if (!platform::remove_generation(work, error) ||
+      !platform::clear_interrupted_switch(dir, error) || !platform::make_directory(work, error)) {
     std::fprintf(stderr, "%s: %s\n", kLabel, error.c_str());
     return step_failed("prepare", dir);
   }
@@ -341,12 +341,14 @@ int run_update(const UpdateOptions& options) {
     return step_failed("check", dir);
   }
   std::fflush(stdout);
-  if (!platform::switch_to_staging(dir, error)) {
+  std::string warning;
+  if (!platform::switch_to_staging(dir, error, warning)) {
     std::fprintf(stderr, "%s: %s\n", kLabel, error.c_str());
     clean_up();
     return step_failed("switch", dir);
   }
   clean_up();
+  if (!warning.empty()) std::fprintf(stderr, "%s: warning: %s\n", kLabel, warning.c_str());
   std::fputs(report_lines.c_str(), stdout);
   std::printf("%s: the new generation is live; the one it replaced is %s%s\n", dir.c_str(),
               dir.c_str(), platform::kPreviousSuffix);
