@@ -36,7 +36,9 @@ void hold_database_generation() {
 PageGeneration find_list_generation(uint16_t list_tag, uint16_t live_tag,
                                     GenerationLooks& looks) {
   for (int round = 0; round < kLookRounds; ++round) {
-    if (looks.hold_kept(false, list_tag) || looks.hold_kept(true, list_tag)) {
+    // The switch's name first: a generation moves from there to the previous name, never
+    // back, so looking in that order it cannot pass from one to the other unseen.
+    if (looks.hold_kept(true, list_tag) || looks.hold_kept(false, list_tag)) {
       return PageGeneration::kPrevious;
     }
     uint16_t live = looks.hold_live();

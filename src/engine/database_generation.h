@@ -34,9 +34,9 @@ class GenerationLooks {
 };
 
 // Finds the generation a list read from `list_tag` is kept under, the live one having had
-// `live_tag` when the run held it: the previous generation, the new one of a switch under
-// way (whose instant between its exchange and its rename leaves the replaced generation under
-// that name), or the live one again (a rollback may have switched between the looks). A round
+// `live_tag` when the run held it: the switch's name (whose instant between its exchange and
+// its rename leaves the replaced generation there), the previous generation, or the live one
+// again (a rollback may have switched between the looks). A round
 // of looks that finds nothing while the live generation kept its tag throughout means the
 // list's generation is gone; one during which the live tag changed is taken again, a few
 // times at most.

@@ -51,7 +51,7 @@ uint16_t tag_of_path(const std::string& path) {
 std::string unfit_lock_file(int fd) {
   struct stat info;
   if (fstat(fd, &info) != 0) return std::string("cannot be examined: ") + std::strerror(errno);
-  if (!S_ISREG(info.st_mode)) return "not a regular file";
+  if (!S_ISREG(info.st_mode)) return "is not a regular file";
   if (info.st_nlink != 1) {
     return "has " + std::to_string(info.st_nlink) + " names (a hard link to another file)";
   }
