@@ -268,11 +268,12 @@ std::string incomplete_generation(const std::string& path, GenerationFiles files
   return reason;
 }
 
-bool clear_interrupted_switch(const std::string& dir, std::string& error) {
+bool clear_leftovers(const std::string& dir, std::string& error) {
   const std::string next = dir + kNextSuffix;
   const std::string previous = dir + kPreviousSuffix;
   const std::string removing = dir + kRemovingSuffix;
-  if (!remove_generation(dir + kStagingSuffix, error) || !remove_generation(removing, error)) {
+  if (!remove_generation(dir + kStagingSuffix, error) ||
+      !remove_generation(dir + kUpdateWorkSuffix, error) || !remove_generation(removing, error)) {
     return false;
   }
   struct stat info;
@@ -326,7 +327,7 @@ bool switch_to_staging(const std::string& dir, std::string& error, std::string& 
     return false;
   }
   // The previous generation leaves its name whole, before a file of it is deleted; should the
-  // renames not happen (a crash), the next build ends them (clear_interrupted_switch).
+  // renames not happen (a crash), the next build ends them (clear_leftovers).
   if (!move_generation(previous, removing, error) || !move_generation(next, previous, error)) {
     warning = error + "; the new generation is live all the same";
     error.clear();

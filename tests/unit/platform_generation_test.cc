@@ -233,7 +233,7 @@ TEST_F(Generations, TheNextCommandEndsASwitchCutOffAtAnyStep) {
       std::filesystem::remove(dir_ + ".keldrun-removing/one.dat");  // half removed
     }
     std::string error;
-    ASSERT_TRUE(clear_interrupted_switch(dir_, error)) << error;
+    ASSERT_TRUE(clear_leftovers(dir_, error)) << error;
     EXPECT_EQ(mark_of(dir_), c.live);
     EXPECT_EQ(mark_of(dir_ + ".keldrun-previous"), c.previous);
     EXPECT_EQ(incomplete_generation(dir_ + ".keldrun-previous", kGeneration), "");

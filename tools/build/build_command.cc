@@ -132,8 +132,7 @@ int run_build(const build::BuildOptions& options) {
   // A build or update killed before it switched leaves its staging (and an update its work)
   // directory, and one killed in its switch the switch's unfinished renames: cleared here,
   // under the lock, so that no build still writing them can lose them.
-  if (!platform::clear_interrupted_switch(options.dir, error) ||
-      !platform::remove_generation(options.dir + platform::kUpdateWorkSuffix, error)) {
+  if (!platform::clear_leftovers(options.dir, error)) {
     std::fprintf(stderr, "%s: %s\n", kLabel, error.c_str());
     return 1;
   }

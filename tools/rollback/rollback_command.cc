@@ -52,7 +52,7 @@ int rollback_command(int argc, char** argv) {
   }
   // A build killed in its switch may have left it half done: ended first, as the next build
   // would, so that the previous generation is the one that switch replaced.
-  if (!platform::clear_interrupted_switch(options.dir, error)) {
+  if (!platform::clear_leftovers(options.dir, error)) {
     std::fprintf(stderr, "keldrun-admin rollback: %s; %s is unchanged\n", error.c_str(),
                  options.dir.c_str());
     return 1;

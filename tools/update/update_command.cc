@@ -201,8 +201,7 @@ int run_update(const UpdateOptions& options) {
   // Leftovers of a killed update or build, removed under the lock.
   const std::string work = dir + platform::kUpdateWorkSuffix;
   const std::string staging = dir + platform::kStagingSuffix;
-  if (!platform::remove_generation(work, error) ||
-      !platform::clear_interrupted_switch(dir, error) || !platform::make_directory(work, error)) {
+  if (!platform::clear_leftovers(dir, error) || !platform::make_directory(work, error)) {
     std::fprintf(stderr, "%s: %s\n", kLabel, error.c_str());
     return step_failed("prepare", dir);
   }
