@@ -21,6 +21,8 @@ keldrun_missing_packages() {
   # The manual-page test renders the pages with man -l.
   command -v man >/dev/null || missing+=(man-db)
   command -v groff >/dev/null || missing+=(groff-base)
+  # The switch's fault-injection test kills build, update and rollback with strace.
+  command -v strace >/dev/null || missing+=(strace)
   [ ${#missing[@]} -eq 0 ] || printf '%s\n' "${missing[@]}"
 }
 

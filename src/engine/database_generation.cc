@@ -17,8 +17,9 @@ class DirectoryLooks : public GenerationLooks {
  public:
   bool hold_kept(bool next, uint16_t tag) override {
     return platform::hold_directory_if(
-        session().database_dir, next ? platform::Generation::kNext : platform::Generation::kPrevious,
-        tag, format::kGenerationFiles, format::kGenerationFileCount);
+        session().database_dir,
+        next ? platform::Generation::kNext : platform::Generation::kPrevious, tag,
+        format::kGenerationFiles, format::kGenerationFileCount);
   }
   uint16_t hold_live() override {
     platform::hold_directory(session().database_dir, platform::Generation::kLive);
@@ -33,8 +34,7 @@ void hold_database_generation() {
   platform::hold_directory(session().database_dir, platform::Generation::kLive);
 }
 
-PageGeneration find_list_generation(uint16_t list_tag, uint16_t live_tag,
-                                    GenerationLooks& looks) {
+PageGeneration find_list_generation(uint16_t list_tag, uint16_t live_tag, GenerationLooks& looks) {
   for (int round = 0; round < kLookRounds; ++round) {
     // The switch's name first: a generation moves from there to the previous name, never
     // back, so looking in that order it cannot pass from one to the other unseen.

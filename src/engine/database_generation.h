@@ -40,7 +40,6 @@ class GenerationLooks {
 // of looks that finds nothing while the live generation kept its tag throughout means the
 // list's generation is gone; one during which the live tag changed is taken again, a few
 // times at most.
-PageGeneration find_list_generation(uint16_t list_tag, uint16_t live_tag,
-                                    GenerationLooks& looks);
+PageGeneration find_list_generation(uint16_t list_tag, uint16_t live_tag, GenerationLooks& looks);
 
 }  // namespace keldrun

@@ -55,10 +55,9 @@ constexpr size_t kLongestIndexEntry = 11;
 // followed by its index.
 constexpr int kGenerationFileCount = 2 * kDatabaseCount;
 constexpr const char* kGenerationFiles[kGenerationFileCount] = {
-    kDatabaseFormats[0].text_file, kDatabaseFormats[0].index_file,
-    kDatabaseFormats[1].text_file, kDatabaseFormats[1].index_file,
-    kDatabaseFormats[2].text_file, kDatabaseFormats[2].index_file,
-    kDatabaseFormats[3].text_file, kDatabaseFormats[3].index_file,
+    kDatabaseFormats[0].text_file,  kDatabaseFormats[0].index_file, kDatabaseFormats[1].text_file,
+    kDatabaseFormats[1].index_file, kDatabaseFormats[2].text_file,  kDatabaseFormats[2].index_file,
+    kDatabaseFormats[3].text_file,  kDatabaseFormats[3].index_file,
 };
 
 }  // namespace keldrun::format

@@ -78,10 +78,10 @@ std::string incomplete_generation(const std::string& path, GenerationFiles files
 
 // Run under the lock before a build, update or rollback changes anything: removes what a
 // killed build or update left (DIR.keldrun-staging, DIR.keldrun-update, the generation being
-// removed) and ends a switch that was cut off. A DIR.keldrun-next that holds a new generation not yet made live is
-// removed; one that holds the generation a switch replaced (DIR is the newest generation the
-// lock file remembers, and DIR.keldrun-next another) takes the previous generation's place,
-// as the switch would have done. False with `error` set when something cannot be removed.
+// removed) and ends a switch that was cut off. A DIR.keldrun-next that holds a new generation not
+// yet made live is removed; one that holds the generation a switch replaced (DIR is the newest
+// generation the lock file remembers, and DIR.keldrun-next another) takes the previous generation's
+// place, as the switch would have done. False with `error` set when something cannot be removed.
 bool clear_leftovers(const std::string& dir, std::string& error);
 
 // Makes the complete staging directory of `dir` live in one step: the live set becomes

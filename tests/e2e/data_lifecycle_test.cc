@@ -252,6 +252,40 @@ TEST_F(DataLifecycle, FifosAreRefusedAtOnce) {
   EXPECT_NE(uls.err.find("not a regular file"), std::string::npos) << uls.err;
 }
 
+// A `.NAME.keldrun-new` file beside a state file is what a run writing through an unnamed
+// file leaves when it is killed between its link and its exchange. The session's next run
+// removes it, whichever way it writes; never while the writer that linked it still holds its
+// lock, and never by writing to it: a hard link to another file loses only that name.
+TEST_F(DataLifecycle, ALeftLinkNameOfAStateFileIsRemovedByTheSessionsNextRun) {
+  ASSERT_EQ(build("small.txt").status, 0);
+  const std::string left = "state/.QX1ZZ.keldrun-new";
+  door_.start_at(MENU_CALLSIGN);
+  door_.write_file(left, std::string(98, 'x'));
+  EXPECT_EQ(door_.type({"QA1AAA"}).status, 1);
+  EXPECT_FALSE(door_.exists(left));
+
+  // A writer still at work: its file is locked.
+  door_.start_at(MENU_CALLSIGN);
+  door_.write_file(left, std::string(98, 'x'));
+  int writer = open(door_.path(left).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(flock(writer, LOCK_EX), 0);
+  EXPECT_EQ(door_.type({"QA1AAA"}).status, 1);
+  EXPECT_TRUE(door_.exists(left));
+  close(writer);
+  door_.start_at(MENU_CALLSIGN);
+  EXPECT_EQ(door_.type({"QA1AAA"}).status, 1);
+  EXPECT_FALSE(door_.exists(left));
+
+  const std::string victim(500, 'v');
+  door_.write_file("victim", victim);
+  ASSERT_EQ(link(door_.path("victim").c_str(), door_.path(left).c_str()), 0);
+  door_.start_at(MENU_CALLSIGN);
+  EXPECT_EQ(door_.type({"QA1AAA"}).status, 1);
+  EXPECT_FALSE(door_.exists(left));
+  EXPECT_EQ(door_.read_file("victim"), victim);
+}
+
 // update: every step in turn, the new generation live only when all of them passed; a failed
 // step is named and leaves the live generation as it was. rollback switches back and forth.
 TEST_F(DataLifecycle, UpdateSwitchesOnlyAfterEveryStepAndRollbackSwitchesBack) {

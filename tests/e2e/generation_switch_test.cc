@@ -96,9 +96,9 @@ std::vector<Call> calls_in(const std::string& trace) {
 // state the files pass through.
 bool changes_files(const Call& call) {
   static const std::set<std::string> kChanging = {
-      "rename", "renameat",  "renameat2", "unlink", "unlinkat",  "rmdir",     "mkdir",
-      "mkdirat", "link",     "linkat",    "symlink", "utimensat", "pwrite64", "write",
-      "ftruncate", "fsync", "fdatasync", "exit_group"};
+      "rename",   "renameat", "renameat2", "unlink", "unlinkat",  "rmdir",
+      "mkdir",    "mkdirat",  "link",      "linkat", "symlink",   "utimensat",
+      "pwrite64", "write",    "ftruncate", "fsync",  "fdatasync", "exit_group"};
   if (kChanging.count(call.name) != 0) return true;
   return call.name == "openat" && (call.line.find("O_CREAT") != std::string::npos ||
                                    call.line.find("O_TMPFILE") != std::string::npos);
@@ -243,9 +243,9 @@ TEST_F(GenerationSwitch, APageDuringTheSwitchContinuesInItsGeneration) {
   // Where the two renames after the exchange stand among a build's renames.
   two_generations();
   ASSERT_EQ(build("a.txt").status, 0);
-  ASSERT_NE(under_strace({"build", "--no-progress", door_.path("b.txt"), door_.path("db")}, "")
-                .status,
-            -1);
+  ASSERT_NE(
+      under_strace({"build", "--no-progress", door_.path("b.txt"), door_.path("db")}, "").status,
+      -1);
   std::vector<int> renames_after_exchange;
   bool exchanged = false;
   for (const Call& call : calls_in(door_.read_file("trace.txt"))) {
@@ -282,8 +282,7 @@ TEST_F(GenerationSwitch, APageDuringTheSwitchContinuesInItsGeneration) {
     RunResult rollback = admin({"rollback", door_.path("db")});
     EXPECT_EQ(rollback.status, 0) << rollback.err;
     EXPECT_NE(door_.read_file("db/tarvo3.dat").find(" MAIN ST|"), std::string::npos);
-    EXPECT_EQ(siblings(),
-              (std::set<std::string>{"db", "db.keldrun-previous", "db.keldrun-lock"}));
+    EXPECT_EQ(siblings(), (std::set<std::string>{"db", "db.keldrun-previous", "db.keldrun-lock"}));
   }
 }
 

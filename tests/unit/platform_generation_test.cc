@@ -170,8 +170,10 @@ TEST_F(Generations, RollbackTakesOnlyACompletePreviousGeneration) {
   std::filesystem::remove(dir_ + ".keldrun-previous/two.dat");
   std::string error;
   EXPECT_FALSE(switch_to_previous(dir_, kGeneration, error));
-  EXPECT_EQ(error, dir_ + ".keldrun-previous/two.dat: missing; the previous generation is not "
-                          "complete; " + dir_ + " is unchanged");
+  EXPECT_EQ(error, dir_ +
+                       ".keldrun-previous/two.dat: missing; the previous generation is not "
+                       "complete; " +
+                       dir_ + " is unchanged");
   EXPECT_EQ(mark_of(dir_), "new");
   EXPECT_EQ(mark_of(dir_ + ".keldrun-previous"), "old");
 
