@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# The weekly refresh of the sysop's guide: the crontab line and the systemd service it shows
-# are taken from the guide and run, with the downloads replaced by zip archives of the
-# importers' synthetic test files and the install paths mapped into a scratch directory,
-# against a small invented live directory; each must switch it to the imported generation.
+# SPDX-License-Identifier: MIT
+# The daily refresh of the sysop's guide: the crontab line and the systemd service it shows
+# are taken from the guide and run, with the downloads served from a local HTTP server on
+# 127.0.0.1 (zip archives of the importers' synthetic test files, a weekly and a daily made
+# after it) and the install paths mapped into a scratch directory, against a small invented
+# live directory; each must switch it to the imported generation, the daily's licence in it.
 # The unit files are checked with `systemd-analyze verify` when it is installed.
-# Usage: check_guide_refresh.sh KELDRUN_ADMIN GUIDE IMPORT_DATA_DIR INSTALLED_BINDIR
-# (INSTALLED_BINDIR: where the Debian package puts the programs, e.g. /usr/bin.)
+# Usage: check_guide_refresh.sh KELDRUN_ADMIN GUIDE IMPORT_DATA_DIR INSTALLED_BINDIR SERVE_PY
+# (INSTALLED_BINDIR: where the Debian package puts the programs, e.g. /usr/bin; SERVE_PY:
+# the test HTTP server of tests/fetch.)
 set -uo pipefail
-admin=$(realpath "$1") guide=$2 data=$3 bindir=$4
+admin=$(realpath "$1") guide=$2 data=$3 bindir=$4 serve=$5
 readonly skipped=77
 failures=0
 fail() {
@@ -16,7 +19,15 @@ fail() {
 }
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+server_pid=""
+cleanup() {
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+# Nothing may go through a proxy: every request is for 127.0.0.1.
+unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY ALL_PROXY all_proxy
+export no_proxy='*' NO_PROXY='*'
 
 # The lines of every fenced block opened with "```KIND", in order.
 blocks_of() {
@@ -48,10 +59,16 @@ service=$work/units/keldrun-update.service timer=$work/units/keldrun-update.time
 [ -f "$timer" ] || fail "the guide shows no keldrun-update.timer"
 [ $failures -eq 0 ] || exit 1
 
-# The downloads go to the places the guide names: the URLs of the guide to loading real data.
+# The downloads come from the places the guide to loading real data names: the addresses
+# the fetch commands use unless told otherwise.
 loading=$(dirname "$guide")/loading-real-data.md
-for url in $({ printf '%s\n' "${cron_lines[@]}"; cat "$service"; } | grep -o 'https://[^ ]*\.zip'); do
-  grep -qF "$url" "$loading" || fail "$url is not the address loading-real-data.md gives"
+default_base() {  # SUBCOMMAND: the default of its --base-url, as its help gives it
+  "$admin" "$1" --help | tr -s ' \n' ' ' | sed -n 's/.*(default \(https:[^ )]*\)).*/\1/p'
+}
+uls_base=$(default_base fetch-uls) ised_base=$(default_base fetch-ised)
+for url in "$uls_base/complete/l_amat.zip" "$uls_base/daily/l_am_sun.zip" \
+  "$ised_base/amateur_delim.zip"; do
+  grep -qF "$url" "$loading" || fail "$url is not an address loading-real-data.md gives"
 done
 
 # ---- the stand-ins for the downloads -----------------------------------------------------
@@ -87,11 +104,33 @@ well_formed() {  # SUBCOMMAND FILE-OR-FOLDER COPY
 }
 well_formed import-uls "$data/uls" "$work/uls"
 well_formed import-ised "$data/ised/amateur_delim.txt" "$work/amateur_delim.txt"
-if ! make_zip "$work/l_amat.zip" "$work"/uls/*.dat ||
-  ! make_zip "$work/amateur_delim.zip" "$work/amateur_delim.txt"; then
+# A daily of the day after the weekly (its counts file says Sunday 1 March 2026): a new
+# licence, QN8NEW.
+mkdir -p "$work/daily"
+printf 'File Creation Date: Mon Mar 02 06:10:00 EST 2026\r\n' >"$work/daily/counts"
+printf '%s\r\n' "HD|900000301|0099000301||QN8NEW|A|HA|03/02/2026|03/02/2036||||||||||N||||||||||||||||||||||||03/02/2026|03/02/2026|||||||||||||||" >"$work/daily/HD.dat"
+printf '%s\r\n' "EN|900000301|0099000301||QN8NEW|L|L99000301|Newcomer, Finn|Finn||Newcomer|||||5 Fresh Start Rd|Beginville|OH|43999|||000|0099000301|I||||||" >"$work/daily/EN.dat"
+printf '%s\r\n' "AM|900000301|0099000301||QN8NEW|T|D|8||||||||||" >"$work/daily/AM.dat"
+www=$work/www
+mkdir -p "$www/uls/complete" "$www/uls/daily" "$www/ised"
+if ! make_zip "$www/uls/complete/l_amat.zip" "$work"/uls/*.dat "$work/uls/counts" ||
+  ! make_zip "$www/uls/daily/l_am_sun.zip" "$work"/daily/* ||
+  ! make_zip "$www/ised/amateur_delim.zip" "$work/amateur_delim.txt"; then
   echo "skipped: neither python3 nor zip to make the archives with"
   exit $skipped
 fi
+command -v python3 >/dev/null || {
+  echo "skipped: no python3 for the test server"
+  exit $skipped
+}
+python3 "$serve" "$www" "$work/port" "$work/requests.log" "$work/cut" "$work/flaky" 300 &
+server_pid=$!
+for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.05; done
+[ -s "$work/port" ] || {
+  echo "FAIL: the test server did not start" >&2
+  exit 1
+}
+local_base=http://127.0.0.1:$(cat "$work/port")
 
 # ---- running a documented job --------------------------------------------------------------
 # A door directory in the scratch directory stands for /srv/bbs/kd: a live directory built
@@ -103,41 +142,25 @@ fresh_door_directory() {
     "$admin" build --no-progress "$work/sample/records.txt" "$work/kd/db" >/dev/null
 }
 
-# A documented path, with the installed tool and the door directory put in the scratch one.
+# A documented path, with the installed tool and the door directory put in the scratch one,
+# and the downloads asked of the local server.
 map_paths() {
   local text=${1//"$bindir/keldrun-admin"/"$admin"}
+  text=${text//"$admin fetch-uls "/"$admin fetch-uls --base-url $local_base/uls --retry-pause 0 "}
+  text=${text//"$admin fetch-ised "/"$admin fetch-ised --base-url $local_base/ised --retry-pause 0 "}
   printf '%s' "${text//\/srv\/bbs\/kd/"$work/kd"}"
 }
 
-# "curl ... -o FILE URL": the archive of the URL's name copied to FILE, in the job's folder.
-download() {
-  local -a words
-  read -r -a words <<<"$1"
-  local out="" url="" n
-  for ((n = 0; n < ${#words[@]}; ++n)); do
-    case ${words[n]} in
-      -o) out=${words[n + 1]} ;;
-      https://*) url=${words[n]} ;;
-    esac
-  done
-  [[ -n $out && -n $url ]] || {
-    fail "a download without -o FILE and a URL: $1"
-    return 1
-  }
-  cp "$work/${url##*/}" "$out" || fail "no stand-in for $url"
-}
-
-# One documented step in the job's working directory: a download, a cd, or a command.
+# One documented step in the job's working directory: a cd, or a command.
 run_step() {
   local step=$1 what=$2
   case $step in
-    curl\ * | */curl\ *) download "$step" ;;
     cd\ *) cd "$(map_paths "${step#cd }")" || fail "$what: $step" ;;
     *)
       local mapped
       mapped=$(map_paths "$step")
-      [[ $step == "$bindir/keldrun-admin update "* ]] ||
-        fail "$what: the update is not run as $bindir/keldrun-admin, where the package puts it: $step"
+      [[ $step =~ ^"$bindir/keldrun-admin "(fetch-uls|fetch-ised|update)" " ]] ||
+        fail "$what: not a fetch or update run as $bindir/keldrun-admin, where the package puts it: $step"
       local word
       for word in $step; do
         [[ $word != /* || $word == "$bindir/keldrun-admin" || $word == /srv/bbs/kd/* ]] ||
@@ -145,7 +168,7 @@ run_step() {
       done
       [[ $what == *.service && $step =~ [\;\&\|\<\>\$] ]] &&
         fail "$what: systemd runs no shell, so this is no command for it: $step"
-      bash -c "$mapped" >"$work/job.out" 2>"$work/job.err"
+      bash -c "$mapped" >>"$work/job.out" 2>>"$work/job.err"
       local status=$?
       [ $status -eq 0 ] || fail "$what: status $status: $(cat "$work/job.out" "$work/job.err")"
       ;;
@@ -159,6 +182,10 @@ expect_switched() {
   grep -q "the new generation is live" "$work/job.out" ||
     fail "$what: no switch reported: $(cat "$work/job.out")"
   grep -q '^QA1AAA' "$work/kd/db/tarvo1.dat" || fail "$what: the US record is not in the directory"
+  grep -q '^QN8NEW' "$work/kd/db/tarvo1.dat" ||
+    fail "$what: the daily's new licence is not in the directory"
+  grep -q "^daily .*l_am_sun.zip created 2026-03-02 06:10:00 EST: applied$" "$work/job.out" ||
+    fail "$what: the daily is not reported applied: $(cat "$work/job.out")"
   grep -q '^QV3AAA' "$work/kd/db/tarvo1.dat" ||
     fail "$what: the Canadian record is not in the directory"
   cmp -s "$work/kd/db.keldrun-previous/tarvo1.dat" "$work/sample-generation" ||
@@ -176,24 +203,38 @@ for line in "${cron_lines[@]}"; do
   done
   [[ $command == *%* ]] && fail "crontab line: a % (cron makes it a line end): $line"
   [[ $command == *"keldrun-admin update"* ]] || continue
+  run_cron_job() {
+    : >"$work/job.out"
+    : >"$work/job.err"
+    (
+      cd "$work/kd" || exit 1
+      rest=$command
+      while [ -n "$rest" ]; do
+        step=${rest%% && *}
+        [ "$step" = "$rest" ] && rest="" || rest=${rest#* && }
+        run_step "$step" "crontab line"
+      done
+      exit $failures
+    ) || failures=$((failures + 1))
+  }
   fresh_door_directory || fail "cannot make the sample directory"
   cp "$work/kd/db/tarvo1.dat" "$work/sample-generation"
-  (
-    cd "$work/kd" || exit 1
-    rest=$command
-    while [ -n "$rest" ]; do
-      step=${rest%% && *}
-      [ "$step" = "$rest" ] && rest="" || rest=${rest#* && }
-      run_step "$step" "crontab line"
-    done
-    exit $failures
-  ) || failures=$((failures + 1))
+  run_cron_job
   expect_switched "crontab line"
+  # The next day, nothing published anew: every file is asked for with its time, none sent.
+  : >"$work/requests.log"
+  run_cron_job
+  grep -q ' 200$' "$work/requests.log" &&
+    fail "crontab line, second run: files sent again: $(cat "$work/requests.log")"
+  grep -q "incoming/l_amat.zip: unchanged$" "$work/job.out" ||
+    fail "crontab line, second run: the weekly is not unchanged: $(cat "$work/job.out")"
   jobs=$((jobs + 1))
 done
 
 fresh_door_directory || fail "cannot make the sample directory"
 cp "$work/kd/db/tarvo1.dat" "$work/sample-generation"
+: >"$work/job.out"
+: >"$work/job.err"
 (
   directory=$(sed -n 's/^WorkingDirectory=//p' "$service")
   cd "$(map_paths "${directory:-/}")" || exit 1
@@ -207,13 +248,10 @@ jobs=$((jobs + 1))
 
 # ---- the unit files --------------------------------------------------------------------------
 if command -v systemd-analyze >/dev/null 2>&1; then
-  # The programs the service starts must exist for verify: the tool built here, and curl
-  # where this machine has it.
-  curl_path=$(command -v curl || echo /bin/true)
+  # The program the service starts must exist for verify: the tool built here.
   for file in "$service" "$timer"; do
     text=$(<"$file")
-    text=${text//"$bindir/keldrun-admin"/"$admin"}
-    printf '%s\n' "${text//\/usr\/bin\/curl/"$curl_path"}" >"$file"
+    printf '%s\n' "${text//"$bindir/keldrun-admin"/"$admin"}" >"$file"
   done
   if ! SYSTEMD_LOG_LEVEL=warning systemd-analyze verify --man=no "$timer" "$service" \
     >"$work/verify.txt" 2>&1; then
