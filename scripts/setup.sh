@@ -23,6 +23,12 @@ keldrun_missing_packages() {
   command -v groff >/dev/null || missing+=(groff-base)
   # The switch's fault-injection test kills build, update and rollback with strace.
   command -v strace >/dev/null || missing+=(strace)
+  # The client tests: a real telnet client behind socat and a board stand-in (Python), and
+  # the system-log test's datagram receiver (socat) in a mount namespace (unshare).
+  command -v telnet >/dev/null || missing+=(telnet)
+  command -v socat >/dev/null || missing+=(socat)
+  command -v python3 >/dev/null || missing+=(python3)
+  command -v unshare >/dev/null || missing+=(util-linux)
   [ ${#missing[@]} -eq 0 ] || printf '%s\n' "${missing[@]}"
 }
 

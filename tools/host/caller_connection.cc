@@ -15,7 +15,7 @@ constexpr std::size_t kReadRoom = 4096;
 
 // A span of seconds as the caller reads it: "1 minute", "5 minutes", "30 seconds".
 std::string duration_text(double seconds) {
-  long whole = std::lround(seconds);
+  long whole = static_cast<long>(std::ceil(seconds - 0.01));
   if (whole < 1) whole = 1;
   if (whole % 60 == 0) {
     long minutes = whole / 60;
