@@ -105,8 +105,12 @@ int32_t read_line_at(char* buffer, int count, platform::File& file) {
   int32_t next = k == 0 ? next_line_after_line_end_at(file, start)
                         : static_cast<int32_t>(static_cast<int64_t>(start) + k + 2);
   // The read has passed the raw bytes up to the line feed. Any count but k + 2 (a line feed
-  // without its CR, or a CR inside the line) would make every later offset drift.
-  if (k > 0 && platform::file_tell(file) != next) return 0;
+  // without its CR, or a CR inside the line) would make every later offset drift; and the one
+  // CR must stand right before the line feed, or the line would be shown with a field cut
+  // short where a line feed alone ends it.
+  if (k > 0 && (platform::file_tell(file) != next || file.last_carriage_return != next - 2)) {
+    return 0;
+  }
   platform::file_seek(file, next);
   return next;
 }

@@ -46,9 +46,11 @@ int32_t TextLines::read_line(int32_t at, char* line) {
   }
   line[scanned + 1] = '\0';
   // The next line begins after the line feed; with characters before it, exactly one CR
-  // must stand between them and the line feed.
+  // must stand between them and the line feed, and nowhere else.
   const int64_t next = static_cast<int64_t>(pos);
-  if (scanned > 0 && next != static_cast<int64_t>(at) + scanned + 2) return 0;
+  if (scanned > 0 && (next != static_cast<int64_t>(at) + scanned + 2 || bytes_[pos - 2] != '\r')) {
+    return 0;
+  }
   return static_cast<int32_t>(next);
 }
 

@@ -217,6 +217,7 @@ struct CopiedRun {
   size_t used = 0;       // raw bytes consumed from the buffer
   size_t delivered = 0;  // bytes placed in the destination
   bool stopped = false;  // the text ended (Ctrl-Z) or, when asked for, a line feed was placed
+  long last_cr = -1;     // where among the raw bytes consumed the last CR dropped stood
 };
 
 // Copies from `available` buffered bytes at `from` into `out` (at most `room` bytes placed,
@@ -241,6 +242,7 @@ CopiedRun copy_bytes(const unsigned char* from, size_t available, unsigned char*
         run.used = end;
         run.delivered = end - 1;
         run.stopped = true;
+        run.last_cr = static_cast<long>(end - 2);
         return run;
       }
     }
@@ -279,7 +281,7 @@ CopiedRun copy_bytes(const unsigned char* from, size_t available, unsigned char*
     std::memcpy(out + run.delivered, p, take);
     run.used += take;
     run.delivered += take;
-    if (carriage_return) ++run.used;
+    if (carriage_return) run.last_cr = static_cast<long>(run.used++);
   }
   return run;
 }
@@ -474,6 +476,7 @@ namespace {
 long read_unguarded(File& file, void* destination, size_t count, bool to_newline) {
   auto* out = static_cast<unsigned char*>(destination);
   size_t delivered = 0;
+  file.last_carriage_return = -1;
   while (delivered < count) {
     if (!fill_buffer_at_pos(file)) {
       if (file.read_error) return -1;
@@ -483,6 +486,7 @@ long read_unguarded(File& file, void* destination, size_t count, bool to_newline
     const unsigned char* from = window_bytes_at_pos(file, available);
     CopiedRun run = copy_bytes(from, available, out + delivered, count - delivered,
                                file.mode == FileMode::kText, to_newline);
+    if (run.last_cr >= 0) file.last_carriage_return = file.pos + static_cast<int32_t>(run.last_cr);
     file.pos += static_cast<int32_t>(run.used);
     delivered += run.delivered;
     guarded_delivered = delivered;

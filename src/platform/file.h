@@ -52,6 +52,9 @@ struct File {
   int32_t spare_len = 0;
   int32_t window = 0;        // bytes the last read of a large file asked for
   int32_t window_reads = 0;  // read calls of a large file so far (-1: never mapped)
+  // Raw offset of the last CR byte a text-mode read dropped, -1 when the last read dropped
+  // none: whether a line's one CR stood right before its line feed.
+  int32_t last_carriage_return = -1;
   bool read_error = false;
   bool mapped = false;              // buffer is the whole file, mapped (length bytes)
   unsigned char* buffer = nullptr;  // kBufferSize bytes (or the mapping) while open
@@ -79,7 +82,8 @@ bool file_is_open(const File& file);
 long file_read(File& file, void* destination, size_t count);
 
 // file_read that also stops after the first line feed delivered: the same bytes up to that
-// line feed, without reading what follows it.
+// line feed, without reading what follows it. In text mode `last_carriage_return` then holds
+// the raw offset of the last CR it dropped, or -1.
 long file_read_line(File& file, void* destination, size_t count);
 
 // fgets: reads at most size - 1 bytes, stopping after a line feed; NUL-terminates.

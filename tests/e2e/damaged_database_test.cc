@@ -1,9 +1,9 @@
 // End-to-end runs of the four searches through the built door on databases made with
 // keldrun-admin build and then damaged the ways a hand edit or a cut copy damages them: a
-// line that ends in a line feed alone, a bisection probe with no line, bytes at the end that
-// no line end closes, and a Ctrl-Z inside the file. Each is reported as a damaged database
-// (message 36, message 27, status 0) and the stored state is kept; a Ctrl-Z as the file's
-// last byte only ends the text.
+// line that ends in a line feed alone (its CR missing or inside the line), a bisection probe with
+// no line, bytes at the end that no line end closes, and a Ctrl-Z inside the file. Each is reported
+// as a damaged database (message 36, message 27, status 0) and the stored state is kept; a Ctrl-Z
+// as the file's last byte only ends the text.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -161,6 +161,32 @@ TEST_F(DamagedDatabase, LineEndingInALineFeedAloneIsDamage) {
   std::string calls = door_.read_file("db/tarvo1.dat");
   const int32_t target = line_with(calls, std::string("|") + last_name(5) + "|");
   calls.erase(calls.find("\r\n", static_cast<size_t>(target)), 1);
+  door_.write_file("db/tarvo1.dat", calls);
+  expect_damaged(kSearches[0], {generated_call(5)});
+}
+
+// A line whose CR stands inside it and that ends in a line feed alone has as many bytes as a
+// sound one, so no offset drifts; but the door would show it with a field cut short at the
+// CR. It is damage too, when a page or a search reads it.
+TEST_F(DamagedDatabase, LineWithItsCrInsideIsDamage) {
+  // Moves the CR of the line holding `marker` to just after the line's first "|E".
+  auto move_cr_inside = [](std::string& bytes, const std::string& marker) {
+    const int32_t start = line_with(bytes, marker);
+    ASSERT_GT(start, 0);
+    bytes.erase(bytes.find("\r\n", static_cast<size_t>(start)), 1);
+    bytes.insert(bytes.find("|E", static_cast<size_t>(start)) + 2, "\r");
+  };
+  std::string zip = door_.read_file("db/tarvo3.dat");
+  move_cr_inside(zip, std::string("|") + last_name(1) + "|");
+  door_.write_file("db/tarvo3.dat", zip);
+  start(kSearches[2]);
+  RunResult r = type({"12345"});
+  EXPECT_EQ(r.out, zip_list_line(0) + kDamaged);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(door_.state_bytes(), stored_);
+
+  std::string calls = door_.read_file("db/tarvo1.dat");
+  move_cr_inside(calls, std::string("|") + last_name(5) + "|");
   door_.write_file("db/tarvo1.dat", calls);
   expect_damaged(kSearches[0], {generated_call(5)});
 }

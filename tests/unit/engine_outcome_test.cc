@@ -175,6 +175,9 @@ TEST_F(SearchOutcomeTest, LinesReadTheSameFromMemoryAndFromTheFile) {
       {"at the end of the file", kTwoLines, 8, -1, ""},
       {"a line feed without its CR", "AB\nCD\r\n", 0, 0, ""},
       {"a CR inside the line", "A\rB\r\n", 0, 0, ""},
+      {"a CR inside the line and a line feed alone", "A\rB\n", 0, 0, ""},
+      {"a CR inside a record and a line feed alone", "B 1AA |E\r|SMITH|JOHN\nNEXT\r\n", 0, 0, ""},
+      {"two CRs before the line feed", "AB\r\r\n", 0, 0, ""},
       {"a NUL byte", std::string("A\0B\r\n", 5), 0, 0, ""},
       {"a Ctrl-Z with bytes after it",
        "AB\x1a"
