@@ -8,4 +8,17 @@ install(DIRECTORY data/catalogues/ DESTINATION ${CMAKE_INSTALL_DATADIR}/keldrun/
 install(DIRECTORY data/examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/keldrun/examples)
 file(GLOB KELDRUN_GUIDES CONFIGURE_DEPENDS docs/*.md)
 install(FILES README.md ${KELDRUN_GUIDES} DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES man/keldrun.8 man/keldrun-admin.8 DESTINATION ${CMAKE_INSTALL_MANDIR}/man8)
+# The manual pages name the packaged paths (/usr/bin, /usr/share); each is installed with the
+# paths of the prefix it is installed under, compressed.
+foreach(page keldrun.8 keldrun-admin.8)
+  install(CODE "execute_process(COMMAND \${CMAKE_COMMAND}
+      -DSOURCE=${CMAKE_CURRENT_SOURCE_DIR}/man/${page}
+      \"-DDESTINATION=\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man8\"
+      \"-DBINDIR=\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\"
+      \"-DDATADIR=\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}\"
+      -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/install_manual_page.cmake
+    RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR \"installing ${page} failed\")
+    endif()")
+endforeach()

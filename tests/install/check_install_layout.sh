@@ -26,13 +26,13 @@ for path in share/keldrun/catalogues/english.cat share/keldrun/catalogues/spanis
   share/keldrun/examples/KELDRUN.CFG share/keldrun/examples/HOST.CFG \
   share/doc/keldrun/README.md share/doc/keldrun/sysop-guide.md \
   share/doc/keldrun/loading-real-data.md \
-  share/man/man8/keldrun.8 share/man/man8/keldrun-admin.8; do
+  share/man/man8/keldrun.8.gz share/man/man8/keldrun-admin.8.gz; do
   [ -s "$prefix/$path" ] || { echo "FAIL: $path is missing" >&2; failures=$((failures + 1)); }
 done
 # Nothing of the build or the tests is installed beside them.
 unexpected=$(cd "$prefix" && find . -type f | grep -v -e '^\./bin/keldrun$' -e '^\./bin/keldrun-admin$' \
   -e '^\./share/keldrun/catalogues/' -e '^\./share/keldrun/examples/' -e '^\./share/doc/keldrun/' \
-  -e '^\./share/man/man8/keldrun\(-admin\)\{0,1\}\.8$')
+  -e '^\./share/man/man8/keldrun\(-admin\)\{0,1\}\.8\.gz$')
 [ -z "$unexpected" ] || { echo "FAIL: unexpected files installed: $unexpected" >&2; failures=$((failures + 1)); }
 "$prefix/bin/keldrun-admin" --version >/dev/null || { echo "FAIL: installed keldrun-admin does not run" >&2; failures=$((failures + 1)); }
 
