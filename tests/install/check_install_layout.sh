@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `cmake --install` into an empty prefix gives the installed layout: the door and the tool in
-# bin, catalogues and examples in share/keldrun, the guides in share/doc/keldrun, the manual
-# pages in share/man/man8, nothing else; the installed tool runs; the installed door, set up
+# bin, catalogues and examples in share/keldrun, the guides, copyright file and changelog in
+# share/doc/keldrun, the compressed manual pages in share/man/man8, the lintian overrides,
+# nothing else; the installed tool runs; the installed door, set up
 # with the installed example configuration files as they stand (their DOS drive C: mapped
 # onto a scratch directory), welcomes a new session in each shipped language.
 # Usage: check_install_layout.sh CMAKE BUILD_DIR
@@ -25,16 +26,29 @@ done
 for path in share/keldrun/catalogues/english.cat share/keldrun/catalogues/spanish.cat \
   share/keldrun/examples/KELDRUN.CFG share/keldrun/examples/HOST.CFG \
   share/doc/keldrun/README.md share/doc/keldrun/sysop-guide.md \
-  share/doc/keldrun/loading-real-data.md \
+  share/doc/keldrun/loading-real-data.md share/doc/keldrun/copyright \
+  share/doc/keldrun/changelog.Debian.gz share/lintian/overrides/keldrun \
   share/man/man8/keldrun.8.gz share/man/man8/keldrun-admin.8.gz; do
   [ -s "$prefix/$path" ] || { echo "FAIL: $path is missing" >&2; failures=$((failures + 1)); }
 done
 # Nothing of the build or the tests is installed beside them.
 unexpected=$(cd "$prefix" && find . -type f | grep -v -e '^\./bin/keldrun$' -e '^\./bin/keldrun-admin$' \
   -e '^\./share/keldrun/catalogues/' -e '^\./share/keldrun/examples/' -e '^\./share/doc/keldrun/' \
-  -e '^\./share/man/man8/keldrun\(-admin\)\{0,1\}\.8\.gz$')
+  -e '^\./share/man/man8/keldrun\(-admin\)\{0,1\}\.8\.gz$' \
+  -e '^\./share/lintian/overrides/keldrun$')
 [ -z "$unexpected" ] || { echo "FAIL: unexpected files installed: $unexpected" >&2; failures=$((failures + 1)); }
 "$prefix/bin/keldrun-admin" --version >/dev/null || { echo "FAIL: installed keldrun-admin does not run" >&2; failures=$((failures + 1)); }
+
+# The installed manual pages name the files where this install put them.
+for page in keldrun keldrun-admin; do
+  text=$(gzip -dc "$prefix/share/man/man8/$page.8.gz") || text=""
+  grep -qF "$prefix/share/keldrun/catalogues/" <<<"$text" ||
+    { echo "FAIL: the installed $page(8) does not name $prefix/share/keldrun/catalogues/" >&2; failures=$((failures + 1)); }
+  if grep -q '/usr/share/\|/usr/bin/' <<<"$text"; then
+    echo "FAIL: the installed $page(8) names /usr/share or /usr/bin under the prefix $prefix" >&2
+    failures=$((failures + 1))
+  fi
+done
 
 # The examples name C:\BBS\ and C:\DOORS\: the door maps drive C: onto a scratch directory
 # (KELDRUN_DRIVE_C), so the files run unchanged. The door's own path holds no ".", so that its
