@@ -64,8 +64,10 @@ TEST(ImportCli, UlsSummaryAndRejects) {
                               door.path("rejects"), fixture("uls"), door.path("records.txt")});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
-            "HD.dat: 15 rows, 8 kept; not active 2, not amateur 1, no entity row 1, malformed 3\n"
-            "AM.dat: 11 rows, 8 kept; not active 2, not amateur 0, no entity row 1, malformed 0\n"
+            "HD.dat: 15 rows, 8 kept; not active 2, not amateur 1, no entity row 0, licensee "
+            "row malformed 1, malformed 3\n"
+            "AM.dat: 11 rows, 8 kept; not active 2, not amateur 0, no entity row 0, licensee "
+            "row malformed 1, malformed 0\n"
             "EN.dat: 16 rows, 8 kept; not active 2, not amateur 1, no entity row 0, no header row "
             "1, header row malformed 2, not the licensee 1, malformed 1\n"
             "records written: 8\n"

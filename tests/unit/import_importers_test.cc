@@ -100,7 +100,8 @@ TEST(ImportUls, JoinsOnTheIdentifierAndMapsTheFixture) {
                 import_fixture("uls/HD.dat") +
                 ":15: call sign \"Q1LONGX\" does not have a searchable shape\n" +
                 import_fixture("uls/EN.dat") +
-                ":16: 31 fields where EN rows have 27, 30 (a \"|\" inside a value?)\n");
+                ":16: 31 fields where EN rows have 27, 30 (a \"|\" inside a value, which can be "
+                "joined back in more than one way)\n");
 }
 
 TEST(ImportUls, CountsEveryRowThatIsNotKept) {
@@ -117,15 +118,19 @@ TEST(ImportUls, CountsEveryRowThatIsNotKept) {
   EXPECT_EQ(hd.count(RowReason::kKept), 8u);
   EXPECT_EQ(hd.count(RowReason::kNotActive), 2u);  // expired QW3XYZ, cancelled QA5DDD
   EXPECT_EQ(hd.count(RowReason::kNotAmateur), 1u);
-  EXPECT_EQ(hd.count(RowReason::kNoEntityRow), 1u);  // QT0NEN: its EN row is malformed
+  // QT0NEN: its licensee row in EN.dat is malformed (a "|" in the street that could as well
+  // belong to the city), which is its own reason, not a missing row.
+  EXPECT_EQ(hd.count(RowReason::kNoEntityRow), 0u);
+  EXPECT_EQ(hd.count(RowReason::kEntityMalformed), 1u);
   EXPECT_EQ(hd.count(RowReason::kMalformed), 3u);
   const FileCounts& en = report.files[2];
   EXPECT_EQ(en.count(RowReason::kNotLicensee), 1u);
   EXPECT_EQ(en.count(RowReason::kNoHeaderRow), 1u);
   EXPECT_EQ(en.count(RowReason::kHeaderMalformed), 2u);
-  EXPECT_EQ(report.files[1].count(RowReason::kNoEntityRow), 1u);
+  EXPECT_EQ(report.files[1].count(RowReason::kEntityMalformed), 1u);
   EXPECT_EQ(uls_summary(report).substr(0, uls_summary(report).find('\n') + 1),
-            "HD.dat: 15 rows, 8 kept; not active 2, not amateur 1, no entity row 1, malformed 3\n");
+            "HD.dat: 15 rows, 8 kept; not active 2, not amateur 1, no entity row 0, licensee row "
+            "malformed 1, malformed 3\n");
 }
 
 TEST(ImportUls, ReadsLfLineEndsAndNoRejectsList) {

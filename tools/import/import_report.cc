@@ -23,6 +23,8 @@ const char* row_reason_name(RowReason reason) {
       return "no header row";
     case RowReason::kHeaderMalformed:
       return "header row malformed";
+    case RowReason::kEntityMalformed:
+      return "licensee row malformed";
     case RowReason::kNotLicensee:
       return "not the licensee";
     case RowReason::kDuplicateCall:
@@ -57,6 +59,10 @@ std::string FileCounts::summary(const std::vector<RowReason>& shown) const {
     text += std::to_string(by_reason[n]);
     separator = ", ";
   }
+  if (repaired > 0) {
+    text += "; repaired ";
+    text += std::to_string(repaired);
+  }
   return text;
 }
 
@@ -87,6 +93,14 @@ void RejectList::add(const std::string& file, std::uint64_t line, const std::str
   const std::string text = file + ":" + std::to_string(line) + ": " + what + "\n";
   if (first_rows_.size() < kFirstRows) first_rows_.push_back(text);
   if (!open_ || failed_) return;
+  std::string error;
+  if (!file_.write(text.data(), text.size(), error)) failed_ = true;
+}
+
+void RejectList::add_repaired(const std::string& file, std::uint64_t line,
+                              const std::string& what) {
+  if (!open_ || failed_) return;
+  const std::string text = file + ":" + std::to_string(line) + ": " + what + "\n";
   std::string error;
   if (!file_.write(text.data(), text.size(), error)) failed_ = true;
 }

@@ -19,6 +19,7 @@ enum class RowReason : std::uint8_t {
   kNoEntityRow,      // no licensee row for the licence in EN.dat
   kNoHeaderRow,      // a row whose licence has no row in HD.dat
   kHeaderMalformed,  // a row whose licence's HD.dat row is malformed
+  kEntityMalformed,  // a licence whose licensee row in EN.dat is malformed
   kNotLicensee,      // an EN.dat row for a contact, not the licensee
   kDuplicateCall,    // another active licence with this call sign was chosen
   kRepeated,         // a second row for the same licence (or call sign)
@@ -34,6 +35,8 @@ const char* row_reason_name(RowReason reason);
 struct FileCounts {
   std::string name;
   std::uint64_t rows = 0;
+  std::uint64_t repaired = 0;  // rows with a stray separator joined back, kept (and counted
+                               // under their reason as well)
   std::array<std::uint64_t, static_cast<std::size_t>(RowReason::kCount)> by_reason{};
   void add(RowReason reason, std::uint64_t n = 1) {
     by_reason[static_cast<std::size_t>(reason)] += n;
@@ -42,7 +45,7 @@ struct FileCounts {
     return by_reason[static_cast<std::size_t>(reason)];
   }
   // "HD.dat: 7 rows, 5 kept; not active 2, ..." with the listed reasons (always shown) and any
-  // other reason that occurred.
+  // other reason that occurred, then "; repaired N" when rows were repaired.
   std::string summary(const std::vector<RowReason>& shown) const;
 };
 
@@ -65,6 +68,8 @@ class RejectList {
   bool open(const std::string& path, std::string& error);
   ~RejectList();
   void add(const std::string& file, std::uint64_t line, const std::string& what);
+  // A row that was repaired and kept: listed, but not among the first malformed rows.
+  void add_repaired(const std::string& file, std::uint64_t line, const std::string& what);
   // Puts the list in place; false when anything could not be written.
   bool close();
   // The first rows added ("FILE:LINE: what is wrong"), at most kFirstRows, for the message

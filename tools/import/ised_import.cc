@@ -12,6 +12,7 @@
 #include "import/line_reader.h"
 #include "import/record_text.h"
 #include "import/record_writer.h"
+#include "import/stray_separator.h"
 #include "import/zip_archive.h"
 
 namespace keldrun::tools {
@@ -80,6 +81,55 @@ bool is_postal_code(const std::string& code) {
     if (n % 2 == 0 ? !(c >= 'A' && c <= 'Z') : !(c >= '0' && c <= '9')) return false;
   }
   return true;
+}
+
+// What the columns may hold, for the repair of a row with a stray ";". The list publishes
+// no widths; the call sign, the province and postal codes and the qualification letters are
+// checked, and the names, addresses and cities are free text.
+bool call_sign_column(std::string_view text) {
+  return fits_callsign_shape(clean_text(text, TextEncoding::kUtf8));
+}
+bool province_column(std::string_view text) {
+  std::string code = trimmed(text);
+  return code.empty() || is_province(code);
+}
+bool postal_code_column(std::string_view text) {
+  std::string code = clean_text(text, TextEncoding::kUtf8);
+  code.erase(std::remove(code.begin(), code.end(), ' '), code.end());
+  return code.empty() || is_postal_code(code);
+}
+template <char Letter>
+bool qualification_column(std::string_view text) {
+  std::string value = trimmed(text);
+  return value.empty() || (value.size() == 1 && value[0] == Letter);
+}
+
+std::vector<ColumnRule> column_rules(const std::array<std::size_t, kColumnCount>& at,
+                                     std::size_t width) {
+  std::vector<ColumnRule> rules(width);
+  auto set = [&](Column column, ColumnRule rule) { rules[at[column]] = rule; };
+  set(kCallsign, {false, 0, call_sign_column});
+  for (Column text :
+       {kFirstName, kSurname, kAddress, kCity, kClubName, kClubName2, kClubAddress, kClubCity}) {
+    set(text, {true, 0, nullptr});
+  }
+  set(kProvince, {false, 0, province_column});
+  set(kClubProvince, {false, 0, province_column});
+  set(kPostalCode, {false, 0, postal_code_column});
+  set(kClubPostalCode, {false, 0, postal_code_column});
+  set(kQualA, {false, 0, qualification_column<'A'>});
+  set(kQualB, {false, 0, qualification_column<'B'>});
+  set(kQualC, {false, 0, qualification_column<'C'>});
+  set(kQualD, {false, 0, qualification_column<'D'>});
+  set(kQualE, {false, 0, qualification_column<'E'>});
+  return rules;
+}
+
+std::string column_names(const std::vector<std::size_t>& columns,
+                         const std::vector<std::string>& header) {
+  std::string text;
+  for (std::size_t column : columns) text += (text.empty() ? "" : ", ") + header[column];
+  return text;
 }
 
 }  // namespace
@@ -230,6 +280,9 @@ bool run_ised_import(const IsedImportOptions& options, IsedImportReport& report,
     at[static_cast<std::size_t>(column)] = static_cast<std::size_t>(found - header.begin());
   }
   const std::size_t width = header.size();
+  const std::vector<ColumnRule> rules = column_rules(at, width);
+  std::vector<std::string> header_names;  // the header line is not kept past its reading
+  for (std::string_view name : header) header_names.push_back(trimmed(name));
 
   FileCounts& counts = report.counts;
   counts.name = file;
@@ -252,9 +305,22 @@ bool run_ised_import(const IsedImportOptions& options, IsedImportReport& report,
     }
     std::vector<std::string_view> parts = split(line, ';');
     if (parts.size() != width) {
-      reject(std::to_string(parts.size()) + " fields where the header has " +
-             std::to_string(width));
-      continue;
+      StrayRepair repair;
+      if (parts.size() > width) repair = repair_stray_separators(parts, rules, {width});
+      if (repair.outcome != StrayRepair::Outcome::kRepaired) {
+        reject(std::to_string(parts.size()) + " fields where the header has " +
+               std::to_string(width) +
+               (repair.outcome == StrayRepair::Outcome::kAmbiguous
+                    ? " (a \";\" inside a value, which can be joined back in more than one way)"
+                    : ""));
+        continue;
+      }
+      ++counts.repaired;
+      rejects.add_repaired(file, lines.line_number(),
+                           "repaired: " + std::to_string(parts.size()) + " fields; the \";\" in " +
+                               column_names(repair.joined, header_names) +
+                               " taken as part of its value");
+      parts = std::move(repair.fields);
     }
     auto text = [&](Column column) {
       return clean_text(parts[at[static_cast<std::size_t>(column)]], TextEncoding::kUtf8);

@@ -20,6 +20,7 @@
 #include "import/record_line.h"
 #include "import/record_text.h"
 #include "import/record_writer.h"
+#include "import/uls_columns.h"
 #include "import/zip_archive.h"
 
 namespace keldrun::tools {
@@ -89,6 +90,44 @@ const Layout kHeaderLayout{"HD", {50, 51, 55, 59}, 44};
 const Layout kAmateurLayout{"AM", {18}, 16};
 const Layout kEntityLayout{"EN", {27, 30}, 24};
 
+const std::vector<ColumnRule>& columns_of(const Layout& layout) {
+  if (&layout == &kHeaderLayout) return uls_header_columns();
+  if (&layout == &kEntityLayout) return uls_entity_columns();
+  return uls_amateur_columns();
+}
+
+std::size_t widest(const Layout& layout) {
+  std::size_t most = 0;
+  for (std::size_t width : layout.widths) most = std::max(most, width);
+  return most;
+}
+
+// "field 35" or "fields 8, 16", numbered from 1 as the published layouts number them.
+std::string field_list(const std::vector<std::size_t>& columns) {
+  std::string text = columns.size() == 1 ? "field " : "fields ";
+  for (std::size_t n = 0; n < columns.size(); ++n) {
+    text += (n == 0 ? "" : ", ") + std::to_string(columns[n] + 1);
+  }
+  return text;
+}
+
+// Gives `record` the repaired fields: its text again, with the "|" inside a joined value
+// turned into the blank the importer would make of it, so that the fields split from it
+// again (as a daily's kept rows are) are the repaired ones.
+void take_repair(DatRecord& record, const StrayRepair& repair) {
+  std::string text;
+  for (std::size_t n = 0; n < repair.fields.size(); ++n) {
+    if (n > 0) text += '|';
+    std::size_t start = text.size();
+    text.append(repair.fields[n]);
+    for (std::size_t at = start; at < text.size(); ++at) {
+      if (text[at] == '|') text[at] = ' ';
+    }
+  }
+  record.text = std::move(text);
+  split_fields(record);
+}
+
 bool parse_usi(std::string_view text, std::uint32_t& usi) {
   if (text.empty() || text.size() > 9) return false;
   std::uint32_t value = 0;
@@ -141,6 +180,16 @@ class UlsImporter {
   template <typename Take>
   void take_daily_rows(const Layout& layout, Take take);
   FileCounts& counts_of(std::size_t source) { return report_.files[source]; }
+  // A malformed EN.dat row of the weekly that names itself a licensee row ("L" in its sixth
+  // field, which comes before any free text) with an identifier that can be read: a licence
+  // left without a licensee row for that is counted as such, not as one that has none.
+  void note_malformed_entity(const Layout& layout, const DatRecord& record) {
+    std::uint32_t usi = 0;
+    if (&layout == &kEntityLayout && !loading_daily_ && record.field.size() > 5 &&
+        record.field[5] == "L" && parse_usi(record.field[1], usi)) {
+      malformed_licensee_rows_.push_back(usi);
+    }
+  }
   bool checked_usi(const DatRecord& record, const std::string& file, FileCounts& counts,
                    std::uint32_t& usi);
   void reject(FileCounts& counts, const std::string& file, std::uint64_t line,
@@ -164,8 +213,9 @@ class UlsImporter {
   RejectList rejects_;
   std::vector<HeaderFate> fates_;
   std::vector<ActiveLicence> licences_;
-  std::vector<CallText> active_calls_;  // sorted; every active amateur call sign
-  std::vector<std::uint32_t> am_rows_;  // licences whose AM row was taken
+  std::vector<CallText> active_calls_;                  // sorted; every active amateur call sign
+  std::vector<std::uint32_t> am_rows_;                  // licences whose AM row was taken
+  std::vector<std::uint32_t> malformed_licensee_rows_;  // identifiers, sorted once EN is read
   DailyChanges daily_;
   std::vector<std::string> source_names_;  // each file's name in messages, by number
   std::size_t source_ = 0;                 // the file whose rows are being read
@@ -232,16 +282,35 @@ bool UlsImporter::read_file(DumpFiles& dump, const Layout& layout, std::size_t s
     std::size_t fields = record.field.size();
     if (fields < layout.needed) {
       note_malformed_header(layout, record);
+      note_malformed_entity(layout, record);
       reject(counts, file, record.line,
              std::to_string(fields) + " fields, at least " + std::to_string(layout.needed) +
                  " needed");
       continue;
     }
     if (!layout.known_width(fields)) {
+      StrayRepair repair;
+      if (fields > widest(layout)) {
+        repair = repair_stray_separators(record.field, columns_of(layout),
+                                         std::vector<std::size_t>(layout.widths));
+      }
+      if (repair.outcome == StrayRepair::Outcome::kRepaired) {
+        ++counts.repaired;
+        rejects_.add_repaired(file, record.line,
+                              "repaired: " + std::to_string(fields) + " fields; the \"|\" in " +
+                                  field_list(repair.joined) + " taken as part of its value");
+        take_repair(record, repair);
+        take(record, file, counts);
+        continue;
+      }
       note_malformed_header(layout, record);
+      note_malformed_entity(layout, record);
       reject(counts, file, record.line,
              std::to_string(fields) + " fields where " + layout.type + " rows have " +
-                 layout.widths_text() + " (a \"|\" inside a value?)");
+                 layout.widths_text() +
+                 (repair.outcome == StrayRepair::Outcome::kAmbiguous
+                      ? " (a \"|\" inside a value, which can be joined back in more than one way)"
+                      : " (a \"|\" inside a value?)"));
       continue;
     }
     take(record, file, counts);
@@ -518,7 +587,10 @@ void UlsImporter::count_headers() {
     }
     ActiveLicence& licence = licences_[fate.licence];
     if (licence.fate == RowReason::kKept && !licence.has_en_row) {
-      licence.fate = RowReason::kNoEntityRow;
+      licence.fate = std::binary_search(malformed_licensee_rows_.begin(),
+                                        malformed_licensee_rows_.end(), licence.usi)
+                         ? RowReason::kEntityMalformed
+                         : RowReason::kNoEntityRow;
     }
     counts.add(licence.fate);
   }
@@ -701,6 +773,7 @@ bool UlsImporter::run() {
   if (!read_file(dump_, kEntityLayout, 2, entity)) return false;
   reading_weekly_ = false;
   take_daily_rows(kEntityLayout, entity);
+  std::sort(malformed_licensee_rows_.begin(), malformed_licensee_rows_.end());
   count_headers();
   for (std::uint32_t n : am_rows_) {
     const ActiveLicence& licence = licences_[n];

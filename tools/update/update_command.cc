@@ -162,7 +162,8 @@ bool keep_report(const std::string& staging, const update::RecordPrints& prints,
 
 uint64_t listed_rows(const std::vector<FileCounts>& files) {
   uint64_t rows = 0;
-  for (const FileCounts& counts : files) rows += counts.count(RowReason::kMalformed);
+  for (const FileCounts& counts : files)
+    rows += counts.count(RowReason::kMalformed) + counts.repaired;
   return rows;
 }
 
