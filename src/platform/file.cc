@@ -729,6 +729,25 @@ bool put_in_place_at(int dir_fd, const char* temporary, const char* name, bool e
   return renameat(dir_fd, temporary, dir_fd, name) == 0;
 }
 
+// Removes the `.NAME.keldrun-new` file that a run writing through an unnamed file leaves
+// when it is killed between its link and its exchange: a regular file whose writer's
+// lock is gone, and still the one under that name. A run still at work holds its file's lock,
+// and its file is left alone.
+void remove_stale_link_name(int dir_fd, const char* name) {
+  char link[kMappedPathRoom];
+  if (!link_name_of(name, link, sizeof link)) return;
+  int fd = openat(dir_fd, link, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;  // nearly always: there is none
+  struct stat found;
+  struct stat now;
+  if (fstat(fd, &found) == 0 && S_ISREG(found.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+      fstatat(dir_fd, link, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == found.st_dev &&
+      now.st_ino == found.st_ino) {
+    unlinkat(dir_fd, link, 0);
+  }
+  close(fd);
+}
+
 // Writes the new file as an unnamed file of the directory (O_TMPFILE), which gets a name only
 // once it is complete: a run killed while writing leaves nothing behind. Every step works
 // relative to the directory, opened once, so that the directory's path is walked once.
@@ -747,12 +766,13 @@ int replace_through_unnamed_file(int dir_fd, const char* name, bool exists, cons
             write_all(fd, static_cast<const unsigned char*>(data), size, 0) && gate.open();
   bool placed = false;
   if (ok) {
-    // A name left by a killed run (or taken by a run of the same session at the same moment)
-    // is removed and the link made again.
-    int error = link_unnamed_file_over_stale(fd, dir_fd, swap);
+    // A name left by a killed run is removed first; one that a run of the same session is
+    // still writing at this moment keeps its name, and this run writes a named file instead.
+    remove_stale_link_name(dir_fd, name);
+    int error = link_unnamed_file(fd, dir_fd, swap);
     if (error != 0) {
       close(fd);
-      return error == ENOSYS ? -1 : 0;  // no /proc: a named file instead
+      return error == ENOSYS || error == EEXIST ? -1 : 0;  // a named file instead
     }
     placed = put_in_place_at(dir_fd, swap, name, exists);
     if (!placed) unlinkat(dir_fd, swap, 0);
@@ -766,25 +786,6 @@ int replace_through_unnamed_file(int dir_fd, const char* name, bool exists, cons
 bool spare_name_of(const char* name, char* out, size_t size) {
   int written = std::snprintf(out, size, ".%s.keldrun-spare", name);
   return written > 0 && static_cast<size_t>(written) < size;
-}
-
-// Removes the `.NAME.keldrun-new` file that a run writing through an unnamed file (below)
-// leaves when it is killed between its link and its exchange: a regular file whose writer's
-// lock is gone, and still the one under that name. A run still at work holds its file's lock,
-// and its file is left alone.
-void remove_stale_link_name(int dir_fd, const char* name) {
-  char link[kMappedPathRoom];
-  if (!link_name_of(name, link, sizeof link)) return;
-  int fd = openat(dir_fd, link, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return;  // nearly always: there is none
-  struct stat found;
-  struct stat now;
-  if (fstat(fd, &found) == 0 && S_ISREG(found.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-      fstatat(dir_fd, link, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == found.st_dev &&
-      now.st_ino == found.st_ino) {
-    unlinkat(dir_fd, link, 0);
-  }
-  close(fd);
 }
 
 // Replaces `name` through its spare: the new bytes are written into the spare (never into the

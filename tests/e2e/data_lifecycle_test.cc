@@ -284,6 +284,33 @@ TEST_F(DataLifecycle, ALeftLinkNameOfAStateFileIsRemovedByTheSessionsNextRun) {
   EXPECT_EQ(door_.type({"QA1AAA"}).status, 1);
   EXPECT_FALSE(door_.exists(left));
   EXPECT_EQ(door_.read_file("victim"), victim);
+
+  // Another run holding the state directory's lock: this run writes through an unnamed file
+  // of its own, and removes a left name there too; a name a live writer holds stays, and the
+  // run stores its state another way.
+  int directory = open(door_.path("state").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(directory, 0);
+  ASSERT_EQ(flock(directory, LOCK_EX), 0);
+  for (bool live_writer : {false, true}) {
+    SCOPED_TRACE(live_writer ? "a live writer's name" : "a left name");
+    door_.write_file(left, std::string(98, 'x'));
+    int writer = open(door_.path(left).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    if (live_writer) {
+      ASSERT_EQ(flock(writer, LOCK_EX), 0);
+    }
+    door_.start_at(MENU_MAIN);
+    EXPECT_EQ(door_.type({"C"}).status, 1);
+    EXPECT_EQ(door_.state().menu_state, MENU_CALLSIGN);
+    EXPECT_EQ(door_.exists(left), live_writer);
+    close(writer);
+    for (const std::string& name : names_in(door_, "state")) {
+      EXPECT_TRUE(name.find(".keldrun-") == std::string::npos || name == ".QX1ZZ.keldrun-spare" ||
+                  name == ".QX1ZZ.keldrun-new")
+          << name;
+    }
+  }
+  close(directory);
 }
 
 // update: every step in turn, the new generation live only when all of them passed; a failed
