@@ -200,6 +200,11 @@ int host_command(int argc, char** argv) {
   cli::CommandLine command_line("host", kDescription);
   define_command_line(command_line, options);
   if (int status = command_line.parse(argc, argv); status >= 0) return status;
+  host::TerminalMode checked;
+  if (!choose_mode(options.terminal, false, false, checked)) {
+    return command_line.usage_error("--terminal must be auto, line, raw or telnet, not '" +
+                                    options.terminal + "'");
+  }
   HostMessages messages(nullptr);
   host::DropFileUser user;
   std::vector<std::string> door_environment;
@@ -224,11 +229,8 @@ int host_command(int argc, char** argv) {
     double board_limit = static_cast<double>(user.minutes_left) * 60;
     if (board_limit > 0 && (time_limit <= 0 || board_limit < time_limit)) time_limit = board_limit;
   }
-  host::TerminalMode mode;
-  if (!choose_mode(options.terminal, user.socket, !options.script.empty(), mode)) {
-    return command_line.usage_error("--terminal must be auto, line, raw or telnet, not '" +
-                                    options.terminal + "'");
-  }
+  host::TerminalMode mode = host::TerminalMode::kLine;
+  choose_mode(options.terminal, user.socket, !options.script.empty(), mode);
   if (options.door.empty()) options.door = directory_of_this_program() + "/keldrun";
   options.door = absolute_path(options.door);
 
