@@ -89,7 +89,7 @@ static pid_t start_host(const char* admin, const char* door, const char* session
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addclose(&actions, pair[0]);
   char* host_argv[] = {(char*)admin, "host", "--door", (char*)door, "--session", (char*)session,
-                       "--terminal", "raw", "--idle", "0", NULL};
+                       "--terminal", "raw",  "--idle", "0",         NULL};
   pid_t host;
   if (posix_spawn(&host, admin, &actions, NULL, host_argv, environ) != 0) die("spawn host");
   posix_spawn_file_actions_destroy(&actions);
@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
     read_until(call);
     double t0 = now_us();
     send_bytes("\r", 1);
-    read_until(": ");  /* the answer, then the call-sign prompt again */
+    read_until(": "); /* the answer, then the call-sign prompt again */
     v[i] = now_us() - t0;
   }
   report(out, "line", v, samples);
