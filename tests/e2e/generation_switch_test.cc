@@ -152,6 +152,8 @@ class GenerationSwitch : public ::testing::Test {
     std::vector<std::string> args = {"strace", "-o",
                                      inject.empty() ? door_.path("trace.txt") : "/dev/null"};
     if (!inject.empty()) args.insert(args.end(), {"-e", "inject=" + inject});
+    // A sanitized build's leak check cannot run under ptrace and would fail the traced run.
+    args.insert(args.end(), {"-E", "ASAN_OPTIONS=detect_leaks=0"});
     args.push_back(KELDRUN_ADMIN_PATH);
     args.insert(args.end(), admin_args.begin(), admin_args.end());
     return testing::run_program("/usr/bin/strace", args, door_.root());
