@@ -8,7 +8,7 @@
      line       the CR that ends a typed call sign to the last byte of the answer and the next
                 prompt (the door's run included)
      door       the same look-up as one door run on its own, spawn to reap, its output read
-                through a pipe as the host reads it
+                through a pipe as the host reads it; taken alternately with the line
    Writes one row a measure: name, median, p10, p90 (microseconds), samples. */
 #define _GNU_SOURCE
 #include <errno.h>
@@ -106,6 +106,31 @@ static void end_host(pid_t host) {
   waitpid(host, NULL, 0);
 }
 
+/* One run of the door on its own, spawn to reap, its output read through a pipe as the host
+   reads it; the state the host left is the call-sign prompt, and the look-up stores that state
+   again. Microseconds. */
+static double door_alone(const char* door, const char* session, const char* call) {
+  char* door_argv[] = {(char*)door, (char*)session, "1", "-", "0", (char*)call, NULL};
+  static char buffer[65536];
+  int relay[2];
+  if (pipe(relay) != 0) die("pipe");
+  posix_spawn_file_actions_t door_actions;
+  posix_spawn_file_actions_init(&door_actions);
+  posix_spawn_file_actions_adddup2(&door_actions, relay[1], 1);
+  posix_spawn_file_actions_addclose(&door_actions, relay[0]);
+  pid_t pid;
+  double t0 = now_us();
+  if (posix_spawn(&pid, door, &door_actions, NULL, door_argv, environ) != 0) die("spawn door");
+  close(relay[1]);
+  while (read(relay[0], buffer, sizeof buffer) > 0) {
+  }
+  waitpid(pid, NULL, 0);
+  double took = now_us() - t0;
+  close(relay[0]);
+  posix_spawn_file_actions_destroy(&door_actions);
+  return took;
+}
+
 int main(int argc, char** argv) {
   if (argc != 7) {
     fprintf(stderr, "usage: typing SAMPLES ADMIN DOOR SESSION CALL OUT.tsv\n");
@@ -117,6 +142,7 @@ int main(int argc, char** argv) {
   if (samples < 10 || out == NULL) die("arguments");
   signal(SIGPIPE, SIG_IGN);
   double* v = malloc(sizeof(double) * (size_t)samples);
+  double* alone = malloc(sizeof(double) * (size_t)samples);
   pid_t host = start_host(admin, door, session);
   for (int i = 0; i < samples; ++i) {
     double t0 = now_us();
@@ -139,33 +165,13 @@ int main(int argc, char** argv) {
     send_bytes("\r", 1);
     read_until(": "); /* the answer, then the call-sign prompt again */
     v[i] = now_us() - t0;
+    /* The door alone, alternating with the line, so that both see the same machine. */
+    alone[i] = door_alone(door, session, call);
   }
   report(out, "line", v, samples);
   end_host(host);
 
-  /* The door on its own: the state the host left is the call-sign prompt, and the look-up
-     stores that state again. */
-  char* door_argv[] = {(char*)door, (char*)session, "1", "-", "0", (char*)call, NULL};
-  char buffer[65536];
-  for (int i = 0; i < samples; ++i) {
-    int relay[2];
-    if (pipe(relay) != 0) die("pipe");
-    posix_spawn_file_actions_t door_actions;
-    posix_spawn_file_actions_init(&door_actions);
-    posix_spawn_file_actions_adddup2(&door_actions, relay[1], 1);
-    posix_spawn_file_actions_addclose(&door_actions, relay[0]);
-    pid_t pid;
-    double t0 = now_us();
-    if (posix_spawn(&pid, door, &door_actions, NULL, door_argv, environ) != 0) die("spawn door");
-    close(relay[1]);
-    while (read(relay[0], buffer, sizeof buffer) > 0) {
-    }
-    waitpid(pid, NULL, 0);
-    v[i] = now_us() - t0;
-    close(relay[0]);
-    posix_spawn_file_actions_destroy(&door_actions);
-  }
-  report(out, "door", v, samples);
+  report(out, "door", alone, samples);
   fclose(out);
   return 0;
 }

@@ -1,8 +1,9 @@
-// POSIX side of running another program (see child_process.h): pipe, fork, execve, waitpid.
+// POSIX side of running another program (see child_process.h): pipe, posix_spawn, waitpid.
 #include "platform/child_process.h"
 
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -77,30 +78,48 @@ int run_program(const std::vector<std::string>& args, const char* label, const O
       return -1;
     }
   }
-  pid_t pid = fork();
-  if (pid < 0) {
+  // The descriptors the program gets sit above the numbers they are copied to, so that no
+  // copy lands on a descriptor another copy still reads from.
+  for (int* fd : {&relay[1], &channel[1], &null_input}) {
+    if (*fd >= 0 && *fd <= kChannelDescriptor) {
+      int moved = fcntl(*fd, F_DUPFD_CLOEXEC, kChannelDescriptor + 1);
+      close(*fd);
+      *fd = moved;
+      if (moved < 0) {
+        close_pair(relay);
+        close_pair(channel);
+        if (null_input >= 0) close(null_input);
+        return -1;
+      }
+    }
+  }
+  // posix_spawn rather than fork: the tool's address space is not copied for every run.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, relay[1], STDOUT_FILENO);
+  if (null_input >= 0) posix_spawn_file_actions_adddup2(&actions, null_input, STDIN_FILENO);
+  if (channel[1] >= 0) posix_spawn_file_actions_adddup2(&actions, channel[1], kChannelDescriptor);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none;
+  sigemptyset(&none);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGHUP);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  pid_t pid = -1;
+  int spawn_error = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (spawn_error != 0) {
     close_pair(relay);
     close_pair(channel);
     if (null_input >= 0) close(null_input);
-    return -1;
-  }
-  if (pid == 0) {
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    signal(SIGPIPE, SIG_DFL);
-    signal(SIGHUP, SIG_DFL);
-    if (dup2(relay[1], STDOUT_FILENO) < 0) _exit(127);
-    if (null_input >= 0 && dup2(null_input, STDIN_FILENO) < 0) _exit(127);
-    if (channel[1] >= 0) {
-      // dup2 onto the same number would keep close-on-exec; a copy elsewhere first avoids it.
-      int spare = fcntl(channel[1], F_DUPFD, kChannelDescriptor + 1);
-      if (spare < 0 || dup2(spare, kChannelDescriptor) < 0) _exit(127);
-      close(spare);
-    }
-    execve(argv[0], argv.data(), envp.data());
-    std::fprintf(stderr, "%s: cannot start %s: %s\n", label, argv[0], std::strerror(errno));
-    _exit(127);
+    std::fprintf(stderr, "%s: cannot start %s: %s\n", label, argv[0], std::strerror(spawn_error));
+    return 127;
   }
   close(relay[1]);
   if (channel[1] >= 0) close(channel[1]);
