@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -151,6 +152,10 @@ class GenerationSwitch : public ::testing::Test {
                          const std::string& inject) const {
     std::vector<std::string> args = {"strace", "-o",
                                      inject.empty() ? door_.path("trace.txt") : "/dev/null"};
+    // The leak checker of a sanitizer build cannot work under a tracer.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    args.insert(args.end(), {"-E", std::string("ASAN_OPTIONS=") + (sanitizer ? sanitizer : "") +
+                                       (sanitizer && *sanitizer ? ":" : "") + "detect_leaks=0"});
     if (!inject.empty()) args.insert(args.end(), {"-e", "inject=" + inject});
     // A sanitized build's leak check cannot run under ptrace and would fail the traced run.
     args.insert(args.end(), {"-E", "ASAN_OPTIONS=detect_leaks=0"});
