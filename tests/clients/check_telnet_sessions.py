@@ -5,7 +5,7 @@
 # input and output, no terminal between) and behind a board stand-in that hands the host
 # the socket in a DOOR32.SYS. Each session finds a call sign (mistyped and mended with
 # Backspace), pages a list and leaves; one caller hangs up in the middle, one is hung up on
-# by the board (SIGHUP), one sits idle past the limit. Afterwards the state file is the one
+# by the board (SIGHUP), one sits idle past the limit, one runs out of time. Afterwards the state file is the one
 # the last completed run wrote, and no door process is left.
 #
 #   check_telnet_sessions.py KELDRUN_ADMIN KELDRUN_DOOR SOURCE_DIR
@@ -384,6 +384,25 @@ def main():
         check(err.endswith("keldrun-admin host: nothing typed for the idle limit, session ended\n"),
               "board idle: host's last word " + repr(err))
         check(door_processes(root) == [], "board idle: no door process left")
+
+        # 6. the board stand-in, a time limit of 2.4 seconds that typing does not put off.
+        def time_up(caller, node, name="board time limit"):
+            check(caller.expect(b"Command: "), name + ": main menu")
+            started = time.monotonic()
+            caller.type("?")  # a key half-way through a line
+            check(caller.expect(b"Your time is nearly up: the session ends in 2 seconds.\r\n"),
+                  name + ": warning")
+            check(caller.expect(b"Command: ?"), name + ": the prompt and the typed key again")
+            check(caller.expect(b"Your time is up: the session is over.\r\n"), name + ": the end")
+            elapsed = time.monotonic() - started
+            check(2 < elapsed < 10, f"{name}: ended after {elapsed:.1f} s of a 2.4 s limit")
+            check(caller.expect(b"Connection closed by foreign host."), name + ": line closed")
+        err, status = behind_board(root, door, "board-time",
+                                   ["--idle", "0", "--time-limit", "0.04"], time_up)
+        check(status == 0, f"board time limit: host ended with status {status}")
+        check(err.endswith("keldrun-admin host: the caller's time ran out, session ended\n"),
+              "board time limit: host's last word " + repr(err))
+        check(door_processes(root) == [], "board time limit: no door process left")
     finally:
         shutil.rmtree(root, ignore_errors=True)
     if failures:

@@ -78,6 +78,36 @@ TEST_F(DropFile, Door32SysGivesHandleRecordAndNode) {
   EXPECT_EQ(tools::host::session_name_for(user), "EMILEZOL_7-1");
 }
 
+TEST_F(DropFile, ConnectionTimeLeftAndRealName) {
+  DropFileUser user;
+  std::string error;
+  // Line 1 = 2: the socket of line 2; line 9: the minutes left; line 6: the real name.
+  ASSERT_TRUE(tools::host::read_drop_file(
+      write("door32.sys", door32("42", "Emile Zola", "Zed Ham", "3")), user, error))
+      << error;
+  EXPECT_TRUE(user.socket);
+  EXPECT_EQ(user.socket_handle, 5);
+  EXPECT_EQ(user.minutes_left, 60);
+  EXPECT_EQ(user.real_name, "Emile Zola");
+  // Local and serial connections are standard input and output; a time left that is no
+  // number sets no limit; no real name: the handle.
+  std::vector<std::string> local = door32("1", " ", "Zed Ham", "1");
+  local[0] = "0";
+  local[1] = "not read";
+  local[8] = "unlimited";
+  ASSERT_TRUE(tools::host::read_drop_file(write("door32.sys", local), user, error)) << error;
+  EXPECT_FALSE(user.socket);
+  EXPECT_EQ(user.minutes_left, 0);
+  EXPECT_EQ(user.real_name, "Zed Ham");
+  // DOOR.SYS: minutes on line 19, the full name on line 10; never a socket.
+  std::vector<std::string> door_sys_lines = door_sys(52, "1", "Ann Lee", "5", "Sparky");
+  door_sys_lines[18] = " 45 ";
+  ASSERT_TRUE(tools::host::read_drop_file(write("DOOR.SYS", door_sys_lines), user, error)) << error;
+  EXPECT_FALSE(user.socket);
+  EXPECT_EQ(user.minutes_left, 45);
+  EXPECT_EQ(user.real_name, "Ann Lee");
+}
+
 TEST_F(DropFile, DoorSysShortAndLongForms) {
   DropFileUser user;
   std::string error;
