@@ -5,8 +5,8 @@
 # input and output, no terminal between) and behind a board stand-in that hands the host
 # the socket in a DOOR32.SYS. Each session finds a call sign (mistyped and mended with
 # Backspace), pages a list and leaves; one caller hangs up in the middle, one is hung up on
-# by the board (SIGHUP), one sits idle past the limit, one runs out of time. Afterwards the state file is the one
-# the last completed run wrote, and no door process is left.
+# by the board (SIGHUP), one sits idle past the limit, one runs out of time. Afterwards the
+# state file is the one the last completed run wrote, and no door process is left.
 #
 #   check_telnet_sessions.py KELDRUN_ADMIN KELDRUN_DOOR SOURCE_DIR
 #
