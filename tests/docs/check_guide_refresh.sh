@@ -228,6 +228,8 @@ for line in "${cron_lines[@]}"; do
     fail "crontab line, second run: files sent again: $(cat "$work/requests.log")"
   grep -q "incoming/l_amat.zip: unchanged$" "$work/job.out" ||
     fail "crontab line, second run: the weekly is not unchanged: $(cat "$work/job.out")"
+  grep -q "the records are the same as the live generation's; nothing switched$" "$work/job.out" ||
+    fail "crontab line, second run: the same records switched: $(cat "$work/job.out")"
   jobs=$((jobs + 1))
 done
 
