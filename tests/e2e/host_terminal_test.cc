@@ -17,7 +17,9 @@ using testing::DoorFixture;
 
 // Message n of the test catalogue as the caller's screen gets it.
 std::string screen_msg(int n) {
-  return "<" + std::to_string(n) + ">\r\n";
+  std::string text = "<";
+  text.append(std::to_string(n)).append(">\r\n");
+  return text;
 }
 const std::string kScreenWelcome =
     "KELDRUN.EXE Version 0.01\r\n\r\n" + screen_msg(2) + screen_msg(3);
