@@ -253,7 +253,7 @@ int host_command(int argc, char** argv) {
     input = platform::open_regular_file(options.script, error);
     if (input < 0) {
       messages.fail(options.session, "cannot open script " + options.script + ": " + error);
-      return 2;
+      return cli::kUsageStatus;
     }
   }
   platform::watch_for_hang_up();
@@ -274,6 +274,12 @@ int host_command(int argc, char** argv) {
     run = run_door_once(options, door_environment, ++counter, split_words(line), caller);
   }
   if (!options.script.empty()) platform::close_descriptor(input);
+  if (!run.report.empty()) {
+    // The door has put its report in the system log already. A failed run is told as such
+    // even when the caller hung up meanwhile.
+    messages.say("the door failed: " + run.report);
+    return kDoorFailed;
+  }
   if (outcome == host::LineOutcome::kLine && platform::hang_up_signalled()) {
     outcome = host::LineOutcome::kHangUp;
     reason = "hang-up signal";
@@ -297,11 +303,6 @@ int host_command(int argc, char** argv) {
       return kSessionEnded;
     case host::LineOutcome::kLine:
       break;
-  }
-  if (!run.report.empty()) {
-    // The door has put its report in the system log already.
-    messages.say("the door failed: " + run.report);
-    return kDoorFailed;
   }
   if (run.status == 0 || run.status == 2) {
     messages.say("session ended with status " + std::to_string(run.status));
