@@ -100,7 +100,7 @@ TEST_F(UpdateHistory, ChangesAreCountedAndTheSameRecordsDoNotSwitch) {
             std::vector<std::string>{door_.path("db") +
                                      ": the records are the same as the live generation's; "
                                      "nothing switched"});
-  EXPECT_EQ(same.out.find("built "), std::string::npos) << same.out;
+  EXPECT_EQ(same.out.find("built"), std::string::npos) << same.out;  // no build, no "built:"
   EXPECT_EQ(generation_bytes(door_, "db"), second_bytes);
   EXPECT_EQ(generation_bytes(door_, "db.keldrun-previous"), first_bytes);
   EXPECT_FALSE(door_.exists("db.keldrun-staging"));

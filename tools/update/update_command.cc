@@ -301,7 +301,9 @@ int run_update(const UpdateOptions& options) {
     report.changes = update::changes_text(changes);
     // The same records, and the live files still the ones that update built from them.
     if (changes.same_records && live.databases() == database_sizes(dir)) {
-      std::fputs(update::report_text(report).c_str(), stdout);
+      // The report without its "built:" line: nothing was built.
+      std::string lines = update::report_text(report);
+      std::fputs(lines.substr(lines.find('\n') + 1).c_str(), stdout);
       clean_up();
       std::printf("%s: the records are the same as the live generation's; nothing switched\n",
                   dir.c_str());
