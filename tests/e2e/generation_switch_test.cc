@@ -13,8 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -97,12 +99,27 @@ std::vector<Call> calls_in(const std::string& trace) {
 // state the files pass through.
 bool changes_files(const Call& call) {
   static const std::set<std::string> kChanging = {
-      "rename",   "renameat", "renameat2", "unlink", "unlinkat",  "rmdir",
-      "mkdir",    "mkdirat",  "link",      "linkat", "symlink",   "utimensat",
-      "pwrite64", "write",    "ftruncate", "fsync",  "fdatasync", "exit_group"};
+      "rename",   "renameat",  "renameat2", "unlink",    "unlinkat",  "rmdir",
+      "mkdir",    "mkdirat",   "link",      "linkat",    "symlink",   "utimensat",
+      "pwrite64", "ftruncate", "fsync",     "fdatasync", "exit_group"};
+  // A write changes a file only when it goes to one (strace -y names what a descriptor is):
+  // not to standard output, nor to the pipes a sanitizer's run-time writes to.
+  if (call.name == "write") {
+    size_t path = call.line.find("</");
+    return path != std::string::npos && call.line.compare(path, 11, "</dev/null>") != 0 &&
+           call.line.compare(path, 9, "</dev/pts") != 0 &&
+           call.line.compare(path, 9, "</dev/tty") != 0;
+  }
   if (kChanging.count(call.name) != 0) return true;
   return call.name == "openat" && (call.line.find("O_CREAT") != std::string::npos ||
                                    call.line.find("O_TMPFILE") != std::string::npos);
+}
+
+std::string file_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
 }
 
 bool strace_works() {
@@ -112,37 +129,55 @@ bool strace_works() {
 
 class GenerationSwitch : public ::testing::Test {
  protected:
+  // The database directory and its siblings go into a directory of their own, in memory
+  // where the system offers it: the kills need the switch's order, not the disk's syncs,
+  // which would take most of the test's time.
   void SetUp() override {
     door_.write_file("a.txt", version_a());
     door_.write_file("b.txt", version_b());
+    std::string pattern = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : door_.root()) +
+                          std::string("/kd-switch-XXXXXX");
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    scratch_ = pattern;
+    page_size(20);
+  }
+  void TearDown() override { std::filesystem::remove_all(scratch_); }
+
+  // A path beside the database directory.
+  std::string at(const std::string& relative) const { return scratch_ + "/" + relative; }
+  // The door configuration with `page_size`, the database directory in the scratch place.
+  void page_size(int size) const {
+    door_.write_file("door/KELDRUN.CFG", door_.path("host/HOST.CFG") + "\r\n" +
+                                             door_.path("state/") + "\r\n" + at("db/") + "\r\n" +
+                                             std::to_string(size) + "\r\n" +
+                                             door_.path("cat/test.cat") + "\r\n");
   }
 
   RunResult admin(const std::vector<std::string>& args) const { return door_.admin(args); }
   RunResult build(const std::string& records) const {
-    return admin({"build", "--no-progress", door_.path(records), door_.path("db")});
+    return admin({"build", "--no-progress", door_.path(records), at("db")});
   }
 
   // The directory as two builds leave it: version B live, version A previous. Built once,
   // then copied from the first build's result (a copy needs no sync, a build eleven).
   void two_generations() {
-    for (const auto& entry : std::filesystem::directory_iterator(door_.root())) {
+    for (const auto& entry : std::filesystem::directory_iterator(scratch_)) {
       if (entry.path().filename().string().rfind("db", 0) == 0) {
         std::filesystem::remove_all(entry.path());
       }
     }
-    if (!door_.exists("two")) {
+    if (!std::filesystem::exists(at("two"))) {
       ASSERT_EQ(build("a.txt").status, 0);
       ASSERT_EQ(build("b.txt").status, 0);
-      std::filesystem::create_directory(door_.path("two"));
+      std::filesystem::create_directory(at("two"));
       for (const char* name : {"db", "db.keldrun-previous", "db.keldrun-lock"}) {
-        std::filesystem::copy(door_.path(name), door_.path("two/") + name,
+        std::filesystem::copy(at(name), at("two/") + name,
                               std::filesystem::copy_options::recursive);
       }
       return;
     }
     for (const char* name : {"db", "db.keldrun-previous", "db.keldrun-lock"}) {
-      std::filesystem::copy(door_.path("two/") + name, door_.path(name),
-                            std::filesystem::copy_options::recursive);
+      std::filesystem::copy(at("two/") + name, at(name), std::filesystem::copy_options::recursive);
     }
   }
 
@@ -150,7 +185,7 @@ class GenerationSwitch : public ::testing::Test {
   // else with that injection.
   RunResult under_strace(const std::vector<std::string>& admin_args,
                          const std::string& inject) const {
-    std::vector<std::string> args = {"strace", "-o",
+    std::vector<std::string> args = {"strace", "-y", "-o",
                                      inject.empty() ? door_.path("trace.txt") : "/dev/null"};
     // The leak checker of a sanitizer build cannot work under a tracer.
     const char* sanitizer = std::getenv("ASAN_OPTIONS");
@@ -161,13 +196,13 @@ class GenerationSwitch : public ::testing::Test {
     args.insert(args.end(), {"-E", "ASAN_OPTIONS=detect_leaks=0"});
     args.push_back(KELDRUN_ADMIN_PATH);
     args.insert(args.end(), admin_args.begin(), admin_args.end());
-    return testing::run_program("/usr/bin/strace", args, door_.root());
+    return testing::run_program("/usr/bin/strace", args, scratch_);
   }
 
   // The names beside the database directory.
   std::set<std::string> siblings() const {
     std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(door_.root())) {
+    for (const auto& entry : std::filesystem::directory_iterator(scratch_)) {
       std::string name = entry.path().filename().string();
       if (name.rfind("db", 0) == 0) names.insert(name);
     }
@@ -181,6 +216,7 @@ class GenerationSwitch : public ::testing::Test {
   }
 
   DoorFixture door_;
+  std::string scratch_;
 };
 
 // The issue's own case, without strace: the previous generation half deleted, or a symbolic
@@ -188,19 +224,21 @@ class GenerationSwitch : public ::testing::Test {
 TEST_F(GenerationSwitch, RollbackRefusesAPreviousGenerationThatIsNotComplete) {
   struct Case {
     const char* what;
-    void (*spoil)(const DoorFixture& door);
+    void (*spoil)(const std::string& scratch);
     const char* reason;
   };
   const Case cases[] = {
       {"half deleted",
-       [](const DoorFixture& door) { door.remove("db.keldrun-previous/tarvo3.dat"); },
+       [](const std::string& scratch) {
+         std::filesystem::remove(scratch + "/db.keldrun-previous/tarvo3.dat");
+       },
        "db.keldrun-previous/tarvo3.dat: missing; the previous generation is not complete; "},
       {"a symbolic link",
-       [](const DoorFixture& door) {
-         std::filesystem::create_directory(door.path("elsewhere"));
-         std::filesystem::remove_all(door.path("db.keldrun-previous"));
-         std::filesystem::create_directory_symlink(door.path("elsewhere"),
-                                                   door.path("db.keldrun-previous"));
+       [](const std::string& scratch) {
+         std::filesystem::create_directory(scratch + "/elsewhere");
+         std::filesystem::remove_all(scratch + "/db.keldrun-previous");
+         std::filesystem::create_directory_symlink(scratch + "/elsewhere",
+                                                   scratch + "/db.keldrun-previous");
        },
        "db.keldrun-previous: a symbolic link, not a generation of its own; the previous "
        "generation is not complete; "},
@@ -208,16 +246,16 @@ TEST_F(GenerationSwitch, RollbackRefusesAPreviousGenerationThatIsNotComplete) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     two_generations();
-    std::string live = door_.read_file("db/tarvo1.dat");
-    c.spoil(door_);
-    RunResult rollback = admin({"rollback", door_.path("db")});
+    std::string live = file_text(at("db/tarvo1.dat"));
+    c.spoil(scratch_);
+    RunResult rollback = admin({"rollback", at("db")});
     EXPECT_EQ(rollback.status, 1);
     EXPECT_EQ(rollback.out, "");
-    EXPECT_EQ(rollback.err, "keldrun-admin rollback: " + door_.path(c.reason) + door_.path("db") +
-                                " is unchanged\n");
-    EXPECT_TRUE(complete(door_.path("db")));
-    EXPECT_EQ(door_.read_file("db/tarvo1.dat"), live);
-    EXPECT_EQ(admin({"check", "--no-progress", door_.path("db")}).status, 0);
+    EXPECT_EQ(rollback.err,
+              "keldrun-admin rollback: " + at(c.reason) + at("db") + " is unchanged\n");
+    EXPECT_TRUE(complete(at("db")));
+    EXPECT_EQ(file_text(at("db/tarvo1.dat")), live);
+    EXPECT_EQ(admin({"check", "--no-progress", at("db")}).status, 0);
   }
 }
 
@@ -225,19 +263,19 @@ TEST_F(GenerationSwitch, RollbackRefusesAPreviousGenerationThatIsNotComplete) {
 // keeps its bytes.
 TEST_F(GenerationSwitch, TheLockFileIsNeverWrittenThroughAHardLink) {
   two_generations();
-  std::string live = door_.read_file("db/tarvo1.dat");
-  door_.remove("db.keldrun-lock");
+  std::string live = file_text(at("db/tarvo1.dat"));
+  std::filesystem::remove(at("db.keldrun-lock"));
   const std::string victim(1000, 'v');
-  door_.write_file("victim", victim);
-  ASSERT_EQ(link(door_.path("victim").c_str(), door_.path("db.keldrun-lock").c_str()), 0);
+  std::ofstream(at("victim"), std::ios::binary) << victim;
+  ASSERT_EQ(link(at("victim").c_str(), at("db.keldrun-lock").c_str()), 0);
   RunResult run = build("a.txt");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "keldrun-admin build: " + door_.path("db.keldrun-lock") +
+  EXPECT_EQ(run.err, "keldrun-admin build: " + at("db.keldrun-lock") +
                          ": not used as the lock file: it has 2 names (a hard link to another "
                          "file); remove it while no build of " +
-                         door_.path("db") + " runs, and run again\n");
-  EXPECT_EQ(door_.read_file("victim"), victim);
-  EXPECT_EQ(door_.read_file("db/tarvo1.dat"), live);
+                         at("db") + " runs, and run again\n");
+  EXPECT_EQ(file_text(at("victim")), victim);
+  EXPECT_EQ(file_text(at("db/tarvo1.dat")), live);
 }
 
 // A ZIP list shown on version A, then a build of B killed in the instant between its exchange
@@ -246,13 +284,11 @@ TEST_F(GenerationSwitch, TheLockFileIsNeverWrittenThroughAHardLink) {
 // page. The next rollback ends the switch and returns to A.
 TEST_F(GenerationSwitch, APageDuringTheSwitchContinuesInItsGeneration) {
   if (!strace_works()) GTEST_SKIP() << "strace cannot trace here";
-  door_.write_program_config(5);  // four entries a page
+  page_size(5);  // four entries a page
   // Where the two renames after the exchange stand among a build's renames.
   two_generations();
   ASSERT_EQ(build("a.txt").status, 0);
-  ASSERT_NE(
-      under_strace({"build", "--no-progress", door_.path("b.txt"), door_.path("db")}, "").status,
-      -1);
+  ASSERT_NE(under_strace({"build", "--no-progress", door_.path("b.txt"), at("db")}, "").status, -1);
   std::vector<int> renames_after_exchange;
   bool exchanged = false;
   for (const Call& call : calls_in(door_.read_file("trace.txt"))) {
@@ -276,19 +312,18 @@ TEST_F(GenerationSwitch, APageDuringTheSwitchContinuesInItsGeneration) {
     ASSERT_EQ(second.status, 1);
 
     door_.set_state(at_first_page);
-    RunResult killed =
-        under_strace({"build", "--no-progress", door_.path("b.txt"), door_.path("db")},
-                     "rename:signal=KILL:when=" + std::to_string(occurrence));
+    RunResult killed = under_strace({"build", "--no-progress", door_.path("b.txt"), at("db")},
+                                    "rename:signal=KILL:when=" + std::to_string(occurrence));
     ASSERT_EQ(killed.status, -1) << "not killed: " << killed.err;
-    ASSERT_TRUE(door_.exists("db.keldrun-next"));
-    EXPECT_EQ(door_.read_file("db/tarvo3.dat").find(" MAIN ST|"), std::string::npos);
+    ASSERT_TRUE(std::filesystem::exists(at("db.keldrun-next")));
+    EXPECT_EQ(file_text(at("db/tarvo3.dat")).find(" MAIN ST|"), std::string::npos);
     RunResult next = door_.type({"A"});
     EXPECT_EQ(next.status, 1);
     EXPECT_EQ(next.out, second.out);
 
-    RunResult rollback = admin({"rollback", door_.path("db")});
+    RunResult rollback = admin({"rollback", at("db")});
     EXPECT_EQ(rollback.status, 0) << rollback.err;
-    EXPECT_NE(door_.read_file("db/tarvo3.dat").find(" MAIN ST|"), std::string::npos);
+    EXPECT_NE(file_text(at("db/tarvo3.dat")).find(" MAIN ST|"), std::string::npos);
     EXPECT_EQ(siblings(), (std::set<std::string>{"db", "db.keldrun-previous", "db.keldrun-lock"}));
   }
 }
@@ -296,13 +331,13 @@ TEST_F(GenerationSwitch, APageDuringTheSwitchContinuesInItsGeneration) {
 // The kept generation a list came from, half deleted by hand: the next page says that the
 // directory was updated, rather than failing on the missing file.
 TEST_F(GenerationSwitch, APageInAnIncompleteKeptGenerationAsksForTheSearchAgain) {
-  door_.write_program_config(5);
+  page_size(5);
   two_generations();
   ASSERT_EQ(build("a.txt").status, 0);  // A live
   door_.start_at(MENU_ZIP);
   ASSERT_NE(door_.type({"12345"}).out.find("<19>"), std::string::npos);
   ASSERT_EQ(build("b.txt").status, 0);  // A previous
-  door_.remove("db.keldrun-previous/tarvo1x.dat");
+  std::filesystem::remove(at("db.keldrun-previous/tarvo1x.dat"));
   RunResult next = door_.type({"A"});
   EXPECT_EQ(next.status, 1);
   EXPECT_EQ(next.out, "<39>\n<17>\n");
@@ -329,13 +364,11 @@ TEST_F(GenerationSwitch, KilledAtEverySystemCallOfTheSwitch) {
     const char* switch_starts_after;  // the switch's calls follow the last line naming it
   };
   const std::vector<Command> commands = {
-      {"build",
-       {"build", "--no-progress", door_.path("a.txt"), door_.path("db")},
-       "db.keldrun-staging/"},
+      {"build", {"build", "--no-progress", door_.path("a.txt"), at("db")}, "db.keldrun-staging/"},
       {"update",
-       {"update", "--no-progress", "--records", door_.path("a.txt"), door_.path("db")},
+       {"update", "--no-progress", "--records", door_.path("a.txt"), at("db")},
        "db.keldrun-staging/"},
-      {"rollback", {"rollback", door_.path("db")}, "flock("},
+      {"rollback", {"rollback", at("db")}, "flock("},
   };
   int tried = 0;
   for (const Command& command : commands) {
@@ -359,17 +392,17 @@ TEST_F(GenerationSwitch, KilledAtEverySystemCallOfTheSwitch) {
           command.args, call.name + ":signal=KILL:when=" + std::to_string(call.occurrence));
       EXPECT_EQ(killed.status, -1) << "not killed";
       ++tried;
-      EXPECT_TRUE(complete(door_.path("db")));
-      RunResult rollback = admin({"rollback", "--wait", door_.path("db")});
+      EXPECT_TRUE(complete(at("db")));
+      RunResult rollback = admin({"rollback", "--wait", at("db")});
       EXPECT_TRUE(rollback.status == 0 ||
                   (rollback.status == 1 &&
                    rollback.err.find("no previous generation") != std::string::npos))
           << rollback.err;
-      EXPECT_TRUE(complete(door_.path("db")));
+      EXPECT_TRUE(complete(at("db")));
       std::set<std::string> left = siblings();
       left.erase("db.keldrun-previous");
       EXPECT_EQ(left, (std::set<std::string>{"db", "db.keldrun-lock"}));
-      RunResult check = admin({"check", "--no-progress", door_.path("db")});
+      RunResult check = admin({"check", "--no-progress", at("db")});
       EXPECT_EQ(check.status, 0) << check.out << check.err;
       RunResult answer = look_up();
       EXPECT_EQ(answer.status, 1);
