@@ -684,23 +684,15 @@ bool file_exists(const char* path) {
 
 namespace {
 
-// The caller's last word on a replacement (see replace_file), asked at most once however
-// many ways the replacement tries.
+// The caller's last word on a replacement (see replace_file), asked once the new file has
+// taken the old one's place.
 class CommitGate {
  public:
-  explicit CommitGate(BeforeCommit before_commit) : before_commit_(before_commit) {}
-  bool open() {
-    if (!asked_) {
-      asked_ = true;
-      open_ = before_commit_ == nullptr || before_commit_();
-    }
-    return open_;
-  }
+  explicit CommitGate(AfterCommit after_commit) : after_commit_(after_commit) {}
+  bool open() { return after_commit_ == nullptr || after_commit_(); }
 
  private:
-  BeforeCommit before_commit_;
-  bool asked_ = false;
-  bool open_ = false;
+  AfterCommit after_commit_;
 };
 
 bool write_all(int fd, const unsigned char* bytes, size_t size, off_t offset) {
@@ -719,14 +711,23 @@ bool write_all(int fd, const unsigned char* bytes, size_t size, off_t offset) {
 // now under the temporary name, is removed: a rename over an existing file makes ext4 write
 // the new file's data back at once (its replace-by-rename rule), which costs more than the
 // rest of a run; the exchange does not.
-bool put_in_place_at(int dir_fd, const char* temporary, const char* name, bool exists) {
+// Once in place, the gate is asked; when it refuses, the old file is put back by a second
+// exchange (a file that did not exist is removed again; after a plain rename over an existing
+// file there is nothing to put back) and the answer is false.
+bool put_in_place_at(int dir_fd, const char* temporary, const char* name, bool exists,
+                     CommitGate& gate) {
   if (exists && renameat2(dir_fd, temporary, dir_fd, name, RENAME_EXCHANGE) == 0) {
+    const bool kept = gate.open();
+    if (!kept) renameat2(dir_fd, temporary, dir_fd, name, RENAME_EXCHANGE);
     unlinkat(dir_fd, temporary, 0);
-    return true;
+    return kept;
   }
   // No file to exchange with (or no exchange on this file system): a plain rename. When the
   // temporary name itself was taken away meanwhile, this fails too.
-  return renameat(dir_fd, temporary, dir_fd, name) == 0;
+  if (renameat(dir_fd, temporary, dir_fd, name) != 0) return false;
+  if (gate.open()) return true;
+  if (!exists) unlinkat(dir_fd, name, 0);
+  return false;
 }
 
 // Removes the `.NAME.keldrun-new` file that a run writing through an unnamed file leaves
@@ -763,7 +764,7 @@ int replace_through_unnamed_file(int dir_fd, const char* name, bool exists, cons
   flock(fd, LOCK_EX | LOCK_NB);
   char swap[kMappedPathRoom];
   bool ok = link_name_of(name, swap, sizeof swap) &&
-            write_all(fd, static_cast<const unsigned char*>(data), size, 0) && gate.open();
+            write_all(fd, static_cast<const unsigned char*>(data), size, 0);
   bool placed = false;
   if (ok) {
     // A name left by a killed run is removed first; one that a run of the same session is
@@ -774,7 +775,7 @@ int replace_through_unnamed_file(int dir_fd, const char* name, bool exists, cons
       close(fd);
       return error == ENOSYS || error == EEXIST ? -1 : 0;  // a named file instead
     }
-    placed = put_in_place_at(dir_fd, swap, name, exists);
+    placed = put_in_place_at(dir_fd, swap, name, exists, gate);
     if (!placed) unlinkat(dir_fd, swap, 0);
   }
   if (close(fd) != 0) ok = false;
@@ -820,18 +821,20 @@ int replace_through_spare(int dir_fd, const char* name, bool exists, const void*
     fd = -1;
     if (!written) {
       result = 0;
-    } else if (!gate.open()) {
-      // Refused: a spare made for a file that does not exist yet is not left behind.
-      if (!exists) unlinkat(dir_fd, spare, 0);
-      result = 0;
     } else if (exists) {
       if (renameat2(dir_fd, spare, dir_fd, name, RENAME_EXCHANGE) == 0) {
-        result = 1;
+        // Refused once in place: the spare, which now holds the old bytes, is exchanged back.
+        result = gate.open() ? 1 : 0;
+        if (result == 0) renameat2(dir_fd, spare, dir_fd, name, RENAME_EXCHANGE);
       } else if (errno != EINVAL && errno != ENOSYS) {
         result = 0;
       }
+    } else if (renameat(dir_fd, spare, dir_fd, name) == 0) {
+      // Refused once in place: a file that did not exist before is removed again.
+      result = gate.open() ? 1 : 0;
+      if (result == 0) unlinkat(dir_fd, name, 0);
     } else {
-      result = renameat(dir_fd, spare, dir_fd, name) == 0 ? 1 : 0;
+      result = 0;
     }
   }
   if (fd >= 0) close(fd);
@@ -857,7 +860,7 @@ bool replace_through_new_file(int dir_fd, const char* name, const char* mapped, 
   if (fd < 0) return false;
   bool ok = write_all(fd, static_cast<const unsigned char*>(data), size, 0);
   if (close(fd) != 0) ok = false;
-  if (ok && gate.open() && put_in_place_at(AT_FDCWD, temporary, mapped, exists)) return true;
+  if (ok && put_in_place_at(AT_FDCWD, temporary, mapped, exists, gate)) return true;
   unlink(temporary);
   return false;
 }
@@ -890,8 +893,8 @@ int open_parent_directory(const char* mapped, const char** name) {
 
 }  // namespace
 
-bool replace_file(const char* path, const void* data, size_t size, BeforeCommit before_commit) {
-  CommitGate gate(before_commit);
+bool replace_file(const char* path, const void* data, size_t size, AfterCommit after_commit) {
+  CommitGate gate(after_commit);
   char mapped[kMappedPathRoom];
   if (!map_path_as_written(path, mapped, sizeof mapped) || mapped[0] == '\0') return false;
   // The directory is opened once, and the file looked at and replaced relative to it, so that

@@ -144,16 +144,19 @@ void release_held_directory();
 // True when `path` names a regular file that can be opened for reading.
 bool file_exists(const char* path);
 
-// Asked by replace_file once the new bytes are written in full, just before they take the
-// file's place: false leaves the file as it was.
-using BeforeCommit = bool (*)();
+// Asked by replace_file once the new file has taken the old one's place: false puts the old
+// file back (by a second exchange of names; a file that did not exist is removed again), so
+// that a caller can undo a replacement that something done in that moment shows was wrong.
+// Where the file system exchanges no names, an old file replaced by a plain rename cannot be
+// put back.
+using AfterCommit = bool (*)();
 
 // Replaces the file at `path` with `size` bytes: they are written to a new file created
 // exclusively in the same directory, which then takes the old file's place in one step. On
 // any failure the previous file is left as it was and the temporary file removed. False on
-// failure, when `before_commit` (asked at most once) answers false, and for a path that
-// names anything but a regular file.
+// failure, when `after_commit` answers false, and for a path that names anything but a
+// regular file.
 bool replace_file(const char* path, const void* data, size_t size,
-                  BeforeCommit before_commit = nullptr);
+                  AfterCommit after_commit = nullptr);
 
 }  // namespace keldrun::platform

@@ -55,7 +55,8 @@ int16_t answer_prompt = 0;
 bool answer_welcomes = false;
 bool answer_attempted = false;
 
-// Prints the answer and delivers it; false when it could not be written.
+// Prints the answer and delivers it, once the new state is in place; false when it could
+// not be written, which puts the old state back.
 bool deliver_answer() {
   answer_attempted = true;
   if (answer_welcomes) {
@@ -80,8 +81,8 @@ void store_state(const SessionState& state, int16_t prompt, bool welcomes) {
       platform::replace_file(session().state_path, bytes, sizeof bytes, deliver_answer)) {
     return;
   }
-  // An answer that could not be delivered: the state stays as it was, and nothing more can
-  // reach the user.
+  // An answer that could not be delivered: the old state is back in place, and nothing more
+  // can reach the user.
   if (answer_attempted && !platform::flush_output()) {
     platform::end_process(platform::kOutputFailedStatus);
   }

@@ -22,11 +22,11 @@ void create_fresh_state(int16_t prompt);
 // with status 2, without output.
 void read_state(SessionState& state);
 
-// Replaces the state file with the record, atomically, and prints the answer that goes with
-// it: message `prompt`. The answer is printed and delivered (standard output flushed) once the
-// new state is written and before it takes the old one's place, so that a run whose answer
-// cannot be written leaves the stored state as it was and ends with the failure status; a
-// state that cannot be written is reported instead of the answer.
+// Replaces the state file with the record, atomically, then prints the answer that goes with
+// it, message `prompt`, and delivers it (standard output flushed) while the state directory's
+// replacement can still be undone: a run whose answer cannot be written puts the stored
+// state back as it was and ends with the failure status. A state that cannot be written is
+// reported instead of the answer.
 void write_state(const SessionState& state, int16_t prompt);
 
 }  // namespace keldrun

@@ -410,42 +410,57 @@ TEST(ReplaceFile, NewFileTakesThePlaceOfTheOldOne) {
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(spare_in)), {}), "x");
 }
 
-// The caller's last word before the new bytes take the file's place: asked once, after they
-// are written; a refusal leaves the file as it was, on every way a file is replaced.
+// The caller's last word once the new file is in place: asked once, when the file already
+// holds the new bytes; a refusal puts the old file back, on every way a file is replaced.
 int gate_asked = 0;
 bool gate_answer = false;
+std::string gate_path;
+std::string gate_saw;
 bool count_and_answer() {
   ++gate_asked;
+  std::ifstream in(gate_path);
+  gate_saw.assign(std::istreambuf_iterator<char>(in), {});
   return gate_answer;
 }
 
-TEST(ReplaceFile, RefusedBeforeCommitLeavesTheFileAsItWas) {
+std::string contents_of(const std::string& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(ReplaceFile, RefusedAfterCommitPutsTheOldFileBack) {
   TempDir dir;
   std::string path = dir.write("state", "old");
+  gate_path = path;
   for (bool answer : {false, true}) {
     gate_asked = 0;
     gate_answer = answer;
     EXPECT_EQ(replace_file(path.c_str(), "new", 3, count_and_answer), answer);
     EXPECT_EQ(gate_asked, 1);
-    std::ifstream in(path);
-    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), answer ? "new" : "old");
+    EXPECT_EQ(gate_saw, "new");
+    EXPECT_EQ(contents_of(path), answer ? "new" : "old");
   }
-  // A file that does not exist yet is not made when the answer is no.
+  // A file that did not exist is removed again.
+  gate_path = dir.root + "/fresh";
   gate_asked = 0;
   gate_answer = false;
-  EXPECT_FALSE(replace_file((dir.root + "/fresh").c_str(), "x", 1, count_and_answer));
+  EXPECT_FALSE(replace_file(gate_path.c_str(), "x", 1, count_and_answer));
   EXPECT_EQ(gate_asked, 1);
-  EXPECT_FALSE(std::filesystem::exists(dir.root + "/fresh"));
+  EXPECT_EQ(gate_saw, "x");
+  EXPECT_FALSE(std::filesystem::exists(gate_path));
   // With the directory's lock held elsewhere the file goes through a new file: the same.
+  gate_path = path;
   int held = open(dir.root.c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_GE(held, 0);
   ASSERT_EQ(flock(held, LOCK_EX), 0);
   gate_asked = 0;
   EXPECT_FALSE(replace_file(path.c_str(), "other", 5, count_and_answer));
   EXPECT_EQ(gate_asked, 1);
+  EXPECT_EQ(gate_saw, "other");
+  EXPECT_FALSE(replace_file((dir.root + "/fresh").c_str(), "y", 1, count_and_answer));
   close(held);
-  std::ifstream in(path);
-  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "new");
+  EXPECT_EQ(contents_of(path), "new");
+  EXPECT_FALSE(std::filesystem::exists(dir.root + "/fresh"));
   std::set<std::string> names;
   for (auto& e : std::filesystem::directory_iterator(dir.root)) names.insert(e.path().filename());
   EXPECT_EQ(names, (std::set<std::string>{"state", ".state.keldrun-spare"}));
