@@ -92,6 +92,14 @@ def door_processes(root):
     return found
 
 
+def settled_state(root):
+    """The state file once the door run that printed the last prompt has ended: a run shows
+    its answer before its new state takes the old one's place, so the caller can see the
+    prompt an instant before the state file holds it."""
+    check(wait_for(lambda: door_processes(root) == []), "the door run ends after its answer")
+    return state_file(root)
+
+
 def state_file(root):
     try:
         with open(os.path.join(root, "state", "SPARKY_1.1"), "rb") as f:
@@ -192,7 +200,7 @@ def page_a_list(caller, root, what):
     check(caller.expect(b"K1QBD"), what + ": the second page shows the last station")
     check(caller.expect(b"B goodbye: "), what + ": the ZIP prompt after the list's end")
     check(b"K1QBD" not in first, what + ": the last station was not on the first page")
-    return state_file(root)
+    return settled_state(root)
 
 
 def leave(caller, what):
@@ -324,7 +332,7 @@ def main():
             welcome_and_call_sign(caller, name)
             caller.type("z" + ENTER)
             check(caller.expect(b"B goodbye: "), name + ": ZIP prompt")
-            kept["hang-up"] = state_file(root)
+            kept["hang-up"] = settled_state(root)
             caller.type("061")  # half a line typed, then the line drops
             check(caller.expect(b"061"), name + ": echo")
         err = behind_socat(root, door, "socat-hang-up", [], hang_up)
@@ -353,7 +361,7 @@ def main():
             welcome_and_call_sign(caller, name)
             caller.type("z" + ENTER)
             check(caller.expect(b"B goodbye: "), name + ": ZIP prompt")
-            kept["sighup"] = state_file(root)
+            kept["sighup"] = settled_state(root)
             caller.type("06")
             check(caller.expect(b"06"), name + ": echo")
             os.kill(host_pid(node), signal.SIGHUP)
