@@ -108,7 +108,7 @@ int32_t read_line_at(char* buffer, int count, platform::File& file) {
   // without its CR, or a CR inside the line) would make every later offset drift; and the one
   // CR must stand right before the line feed, or the line would be shown with a field cut
   // short where a line feed alone ends it.
-  if (k > 0 && (platform::file_tell(file) != next || file.last_carriage_return != next - 2)) {
+  if (k > 0 && (platform::file_tell(file) != next || file.last_carriage_return() != next - 2)) {
     return 0;
   }
   platform::file_seek(file, next);

@@ -168,7 +168,7 @@ TEST_F(DatabaseFileTest, OpenDatabaseUsesTheDirectoryAsItStands) {
   std::snprintf(session().database_dir, kPathRoom, "%s/", dir_.c_str());
   open_database(format::Database::kZip);
   EXPECT_TRUE(platform::file_is_open(zip_fd));
-  EXPECT_EQ(zip_fd.mode, platform::FileMode::kText);
+  EXPECT_EQ(zip_fd.mode(), platform::FileMode::kText);
   platform::file_close(zip_fd);
 }
 

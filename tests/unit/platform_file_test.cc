@@ -222,7 +222,7 @@ TEST(LargeFile, ScatteredReadsGiveTheFileBytesReadOrMapped) {
   File searched;
   ASSERT_TRUE(file_open_read(searched, path.c_str(), FileMode::kBinary));
   expect_lines_at(searched, text, offsets);
-  EXPECT_TRUE(searched.mapped);  // after a few window reads
+  EXPECT_TRUE(searched.is_mapped());  // after a few window reads
   char past_end[4];
   ASSERT_TRUE(file_seek(searched, static_cast<int32_t>(text.size())));
   EXPECT_EQ(file_read(searched, past_end, sizeof past_end), 0);
@@ -230,7 +230,7 @@ TEST(LargeFile, ScatteredReadsGiveTheFileBytesReadOrMapped) {
   File records;
   ASSERT_TRUE(file_open_read(records, path.c_str(), FileMode::kBinary, FileReads::kScattered));
   expect_lines_at(records, text, offsets);
-  EXPECT_FALSE(records.mapped);
+  EXPECT_FALSE(records.is_mapped());
 }
 
 // A 640,000-byte file of numbered lines, far larger than the file buffer.
@@ -327,7 +327,7 @@ TEST(LargeFile, TextReadsOfAMappedFileDropCarriageReturns) {
     ASSERT_NE(file_gets(file, line, sizeof line), nullptr);
     EXPECT_EQ(std::string(line), text.substr(static_cast<size_t>(number) * 32, 30) + "\n");
   }
-  ASSERT_TRUE(file.mapped);
+  ASSERT_TRUE(file.is_mapped());
   ASSERT_TRUE(file_seek(file, 1500 * 32));
   EXPECT_STREQ(file_gets(file, line, sizeof line), "001500|abcdefghijklmnopqrstuv|\n");
   EXPECT_EQ(file_read_line(file, line, sizeof line), 31);
@@ -345,7 +345,7 @@ TEST(LargeFile, AMappedFileCutShortReadsAsEnded) {
   std::vector<int32_t> offsets;
   for (int i = 0; i < 12; ++i) offsets.push_back(i * 50000);
   expect_lines_at(file, text, offsets);
-  ASSERT_TRUE(file.mapped);
+  ASSERT_TRUE(file.is_mapped());
   ASSERT_EQ(truncate(path.c_str(), 0), 0);
   char raw[32];
   ASSERT_TRUE(file_seek(file, 320000));

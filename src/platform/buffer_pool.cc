@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+// The read buffers of the door's files (see buffer_pool.h).
+#include "platform/buffer_pool.h"
+
+#include <new>
+
+namespace keldrun::platform {
+
+unsigned char* BufferPool::take() {
+  for (int i = 0; i < kPooledBuffers; ++i) {
+    if (!taken_[i]) {
+      taken_[i] = true;
+      return buffers_[i];
+    }
+  }
+  return new (std::nothrow) unsigned char[kBufferSize];
+}
+
+void BufferPool::give_back(unsigned char* buffer) {
+  for (int i = 0; i < kPooledBuffers; ++i) {
+    if (buffer == buffers_[i]) {
+      taken_[i] = false;
+      return;
+    }
+  }
+  delete[] buffer;
+}
+
+namespace {
+
+// In a section of its own: its page alignment then leaves the small variables of the other
+// files together on a page the run touches anyway, instead of moving them onto a page of
+// their own. Zero-initialised, so it costs the program file nothing.
+[[gnu::section(".bss.keldrun_buffer_pool")]] constinit BufferPool run_pool;
+
+}  // namespace
+
+BufferPool& run_buffer_pool() {
+  return run_pool;
+}
+
+}  // namespace keldrun::platform

@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: MIT
+// The database directory held for one run: opened once, so that every file the run opens in
+// it comes from that one directory (one generation) whatever a build renames meanwhile.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/path_map.h"
+
+namespace keldrun::platform {
+
+// The names a generation of the database directory goes by (directory_generation.h): the
+// live one, the previous one kept after a switch, and the new one for the instant of a switch.
+enum class Generation { kLive, kPrevious, kNext };
+
+class HeldDirectory {
+ public:
+  // What open_file answers for a path that does not lie directly in the held directory.
+  static constexpr int kNotInHeldDirectory = -2;
+
+  constexpr HeldDirectory() = default;
+  ~HeldDirectory() { release(); }
+  HeldDirectory(const HeldDirectory&) = delete;
+  HeldDirectory& operator=(const HeldDirectory&) = delete;
+
+  // Opens the directory `door_dir` (a door path ending with its separator), or the generation
+  // `which` of it, for the rest of the run in place of any held before. False when it cannot
+  // be opened; files then open by their paths.
+  bool hold(const char* door_dir, Generation which);
+  // Holds the generation `which` of `door_dir` in place of the held directory, only when its
+  // tag is `tag` and it is complete: a directory of its own (never a symbolic link to one)
+  // with each of the `count` names of `files` in it as a regular file. False, the held
+  // directory as it was, otherwise.
+  bool hold_if(const char* door_dir, Generation which, uint16_t tag, const char* const* files,
+               size_t count);
+  // The held directory's generation tag (never 0), or 0 when none is held.
+  uint16_t tag() const { return fd_ >= 0 ? tag_ : 0; }
+  bool is_held() const { return fd_ >= 0; }
+  // Lets go of the held directory.
+  void release();
+
+  // Opens `mapped` (a mapped path, path_map.h) relative to the held directory when it lies
+  // directly in it, matching its name's case there when it is not found as written; -1 (errno
+  // set) when it cannot be opened there, kNotInHeldDirectory when it lies elsewhere or no
+  // directory is held.
+  int open_file(const char* mapped, int flags) const;
+
+ private:
+  bool hold_descriptor(const char* door_dir, int fd, uint16_t tag);
+
+  int fd_ = -1;
+  char prefix_[kMappedPathRoom] = {};  // its path as mapped, ending with "/"
+  size_t prefix_len_ = 0;
+  uint16_t tag_ = 0;
+};
+
+// The held directory of the door's run, which files opened without one of their own use.
+HeldDirectory& run_held_directory();
+
+// The run's held directory, by its old names.
+inline bool hold_directory(const char* door_dir, Generation which) {
+  return run_held_directory().hold(door_dir, which);
+}
+inline bool hold_directory_if(const char* door_dir, Generation which, uint16_t tag,
+                              const char* const* files, size_t count) {
+  return run_held_directory().hold_if(door_dir, which, tag, files, count);
+}
+inline uint16_t held_directory_tag() {
+  return run_held_directory().tag();
+}
+inline void release_held_directory() {
+  run_held_directory().release();
+}
+
+// The tag `door_dir`'s generation `which` has now, without holding it; 0 when it cannot be
+// opened.
+uint16_t directory_tag(const char* door_dir, Generation which);
+
+}  // namespace keldrun::platform
