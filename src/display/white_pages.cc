@@ -87,8 +87,8 @@ struct KeptFiles {
   platform::File records;
 
   void forget() {
-    platform::file_close(index);
-    platform::file_close(records);
+    index.close();
+    records.close();
     directory[0] = '\0';
   }
 };
@@ -275,7 +275,6 @@ int32_t find_white_pages_entry(const char* directory, const char* key) {
     return -1;
   }
   int32_t result = search_open_index(index, key, nullptr);
-  platform::file_close(index);
   return result;
 }
 
@@ -291,7 +290,6 @@ int read_white_pages_record(unsigned char record[kWhitePagesRecordSize], const c
     return 0;
   }
   int whole = read_record_at(records, record, record_number);
-  platform::file_close(records);
   return whole;
 }
 

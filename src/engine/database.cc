@@ -30,10 +30,10 @@ platform::File& database_file(format::Database database) {
 }
 
 void close_databases_for_fuzzing() {
-  platform::file_close(callsign_fd);
-  platform::file_close(name_fd);
-  platform::file_close(zip_fd);
-  platform::file_close(city_fd);
+  callsign_fd.close();
+  name_fd.close();
+  zip_fd.close();
+  city_fd.close();
   platform::release_held_directory();
 }
 

@@ -116,7 +116,6 @@ IndexSearchResult search_index_file(const SearchKey& key) {
   }
   FileIndexEntries entries(file);
   result = probe_index(key, entries);
-  platform::file_close(file);
   if (result.status == IndexSearchResult::kCannotRead) {
     copy_cut(result.path, sizeof result.path, path);
   }

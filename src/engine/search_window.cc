@@ -164,8 +164,9 @@ SearchOutcome search_lines(const SearchKey& key, IndexEntries& index, DatabaseLi
 SearchOutcome search_database(const SearchKey& key) {
   SearchOutcome outcome = outcome_of(key, SearchStatus::kCannotOpen);
   if (!try_open_database(key.database, outcome.path)) return outcome;
-  // The database is closed here, and only here, whatever the search came to.
+  // The database is closed when this ends, and only then, whatever the search came to.
   platform::File& file = database_file(key.database);
+  const platform::CloseAtScopeEnd closes(file);
   const IndexSearchResult block = search_index_file(key);
   if (block.status != IndexSearchResult::kBlockChosen) {
     outcome = index_failure_outcome(key.database, block);
@@ -173,7 +174,6 @@ SearchOutcome search_database(const SearchKey& key) {
     FileLines lines(file);
     outcome = search_from_block(key, lines, block.block_offset, block.header.block_size);
   }
-  platform::file_close(file);
   return outcome;
 }
 

@@ -75,6 +75,7 @@ int skip_before_name(const SessionState& state, int32_t jump, JumpStart& here_st
 int first_name_search(SessionState& state) {
   open_database(format::Database::kName);
   platform::File& file = name_fd;
+  const platform::CloseAtScopeEnd closes(file);
   platform::file_seek(file, state.match_pos);
   JumpStart here_start;
   for (int32_t jump : SKIP_STEPS) {
@@ -91,19 +92,18 @@ int first_name_search(SessionState& state) {
     if (order < 0) break;
     if (order == 0) {
       state.match_pos = line_start;
-      platform::file_close(file);
       return 1;
     }
     line_start = next;
   }
   print_message(kMessageFirstNameAbsent);
-  platform::file_close(file);
   return 0;
 }
 
 int first_name_list_page(SessionState& state) {
   open_database(format::Database::kName);
   platform::File& file = name_fd;
+  const platform::CloseAtScopeEnd closes(file);
   const int16_t page_size = session().page_size;
   char line[LINE_READ_SIZE + 1];
   char first[NAME_FIELD_MAX + 1];
@@ -113,7 +113,6 @@ int first_name_list_page(SessionState& state) {
   int count = 1;
   while (count < page_size) {
     if (read_line_or_fail(line, file) < 0 || last_name_prefix_compare(state, line) != 0) {
-      platform::file_close(file);
       return 0;
     }
     read_name_field(first, line, format::kFieldFirstName);
@@ -129,13 +128,11 @@ int first_name_list_page(SessionState& state) {
   for (;;) {
     const int32_t next = read_line_or_fail(line, file);
     if (next < 0 || last_name_prefix_compare(state, line) != 0) {
-      platform::file_close(file);
       return 0;
     }
     read_name_field(first, line, format::kFieldFirstName);
     if (!is_repeated_first_name(first)) {
       state.list_pos = line_start;
-      platform::file_close(file);
       return 1;
     }
     line_start = next;
@@ -171,6 +168,7 @@ void initial_search(SessionState& state) {
   KeptWhitePagesFiles white_pages;
   open_database(format::Database::kName);
   platform::File& file = name_fd;
+  const platform::CloseAtScopeEnd closes(file);
   platform::file_seek(file, state.match_pos);
   char line[LINE_READ_SIZE + 1];
   int shown = 0;
@@ -178,7 +176,6 @@ void initial_search(SessionState& state) {
   for (;;) {
     if (read_line_or_fail(line, file) < 0) {
       if (shown == 0) print_message(kMessageNoRecordMatches);
-      platform::file_close(file);
       return;
     }
     const int order = name_compare(state, line);
@@ -198,7 +195,6 @@ void initial_search(SessionState& state) {
     print_message(kMessageNoRecordMatches);
     name_group_list(state);
   }
-  platform::file_close(file);
 }
 
 }  // namespace keldrun

@@ -78,6 +78,7 @@ int32_t next_last_name() {
 int last_name_list_page(SessionState& state) {
   open_database(format::Database::kName);
   platform::File& file = name_fd;
+  const platform::CloseAtScopeEnd closes(file);
   const int16_t page_size = session().page_size;
   char line[LINE_READ_SIZE + 1];
   char last[NAME_FIELD_MAX + 1];
@@ -89,7 +90,6 @@ int last_name_list_page(SessionState& state) {
     const int32_t second = read_line_at(line, LINE_READ_SIZE, file);
     if (second == 0) report_read_failure();
     if (second < 0) {
-      platform::file_close(file);
       return 0;
     }
     state.list_pos = second;
@@ -99,7 +99,6 @@ int last_name_list_page(SessionState& state) {
     platform::file_seek(file, state.list_pos);
     const int32_t next = read_line_at(line, LINE_READ_SIZE, file);
     if (next < 0) {
-      platform::file_close(file);
       return 0;
     }
     if (next == 0) report_read_failure();
@@ -108,11 +107,9 @@ int last_name_list_page(SessionState& state) {
     platform::file_seek(file, state.list_pos);
     state.list_pos = next_last_name();
     if (state.list_pos == 0) {
-      platform::file_close(file);
       return 0;
     }
   }
-  platform::file_close(file);
   return 1;
 }
 

@@ -11,6 +11,7 @@ int16_t print_record_list_page(SessionState& state, format::Database database,
                                BelongsToListing belongs, PrintListLine print_line) {
   open_database(database);
   platform::File& file = database_file(database);
+  const platform::CloseAtScopeEnd closes(file);
   int32_t pos = state.list_pos;
   platform::file_seek(file, pos);
   char line[LINE_READ_SIZE + 1];
@@ -19,7 +20,6 @@ int16_t print_record_list_page(SessionState& state, format::Database database,
     if (next == 0) report_read_failure();
     if (next < 0 || !belongs(state, line)) {
       state.list_pos = 0;
-      platform::file_close(file);
       return 0;
     }
     print_line(line);
@@ -27,7 +27,6 @@ int16_t print_record_list_page(SessionState& state, format::Database database,
     pos = next;
   }
   state.list_pos = pos;
-  platform::file_close(file);
   return 1;
 }
 

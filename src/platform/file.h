@@ -154,6 +154,19 @@ class File {
   BufferPool* pool_ = nullptr;       // where buffer_ goes back to
 };
 
+// Closes a File that outlives its use when the scope of that use ends, however it ends: a
+// database the run keeps, opened for one look-up.
+class CloseAtScopeEnd {
+ public:
+  explicit CloseAtScopeEnd(File& file) : file_(file) {}
+  ~CloseAtScopeEnd() { file_.close(); }
+  CloseAtScopeEnd(const CloseAtScopeEnd&) = delete;
+  CloseAtScopeEnd& operator=(const CloseAtScopeEnd&) = delete;
+
+ private:
+  File& file_;
+};
+
 // The same operations by their free names, as the door's code calls them.
 inline bool file_open_read(File& file, const char* path, FileMode mode,
                            FileReads reads = FileReads::kSearches) {
@@ -188,9 +201,6 @@ inline int32_t file_tell(const File& file) {
 }
 inline int32_t file_length(const File& file) {
   return file.length();
-}
-inline void file_close(File& file) {
-  file.close();
 }
 
 // True when `path` names a regular file that can be opened for reading.

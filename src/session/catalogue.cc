@@ -99,7 +99,6 @@ void choose_catalogue_file(char* chosen) {
     }
   }
   if (!have_chosen) copy_cut(chosen, kPieceRoom, default_line);
-  platform::file_close(opened_here);
 }
 
 void write_text(const char* text) {
@@ -115,7 +114,7 @@ bool open_catalogue_file(const char* name) {
 
 void close_catalogue_for_fuzzing() {
   forget_noted_offsets();
-  platform::file_close(catalogue_file);
+  catalogue_file.close();
 }
 
 void open_catalogue() {

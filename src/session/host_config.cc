@@ -75,7 +75,6 @@ void load_host_config() {
       }
     }
   }
-  platform::file_close(file);
 }
 
 bool read_user_record(platform::File& file, int64_t number, UserRecordTexts& texts) {
@@ -124,7 +123,6 @@ bool load_user_record(const char* record_number_text) {
     }
     context.user_text_i[used] = '\0';
   }
-  platform::file_close(file);
   return found;
 }
 

@@ -117,7 +117,7 @@ void load_program_config(const char* program_path) {
   config_name_from_program_path(program_path, name, sizeof name);
 
   platform::File& file = config_file;
-  platform::file_close(file);
+  file.close();  // a configuration loaded before (the fuzz targets run the door again)
   bool opened = false;
   if (name[0] != '\0') {
     copy_cut(context.config_path, kPathRoom, name);
@@ -162,7 +162,7 @@ platform::File* loaded_program_config() {
 }
 
 void close_program_config_for_fuzzing() {
-  platform::file_close(config_file);
+  config_file.close();
 }
 
 }  // namespace keldrun

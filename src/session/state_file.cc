@@ -107,7 +107,6 @@ void read_state(SessionState& state) {
   }
   unsigned char bytes[kStateFileSize];
   long got = platform::file_read(file, bytes, sizeof bytes);
-  platform::file_close(file);
   if (got != kStateFileSize) platform::end_process(2);
   state = decode_session_state(bytes);
 }

@@ -23,7 +23,7 @@ namespace {
 class DatabaseFileTest : public testing::ScratchDirTest {
  protected:
   void TearDown() override {
-    platform::file_close(file_);
+    file_.close();
     ScratchDirTest::TearDown();
   }
   void open_text(const std::string& content) {
@@ -169,7 +169,7 @@ TEST_F(DatabaseFileTest, OpenDatabaseUsesTheDirectoryAsItStands) {
   open_database(format::Database::kZip);
   EXPECT_TRUE(platform::file_is_open(zip_fd));
   EXPECT_EQ(zip_fd.mode(), platform::FileMode::kText);
-  platform::file_close(zip_fd);
+  zip_fd.close();
 }
 
 TEST_F(DatabaseFileTest, MissingDatabaseIsReportedWithItsPath) {

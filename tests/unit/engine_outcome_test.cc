@@ -206,7 +206,6 @@ TEST_F(SearchOutcomeTest, LinesReadTheSameFromMemoryAndFromTheFile) {
       EXPECT_EQ(std::string(file_line), c.line) << c.what << " (file)";
     }
     EXPECT_EQ(from_file.length(), memory.length()) << c.what;
-    platform::file_close(file);
   }
 }
 

@@ -375,7 +375,6 @@ TEST_F(SearchTest, BisectionThatCannotShrinkIsADamagedDatabase) {
   FileLines lines(file);
   SearchWindow window{text.starts[0], text.starts[2], text.starts[2], 600};
   EXPECT_FALSE(window_go_lower(window, lines));  // damaged: the window cannot shrink
-  platform::file_close(file);
 }
 
 // After a step the probe is read from the window's new midpoint; no line end within the
@@ -390,7 +389,6 @@ TEST_F(SearchTest, WindowStepWithoutALineEndIsADamagedDatabase) {
   SearchWindow window{text.starts[0], text.starts[2], text.starts[1],
                       text.starts[2] - text.starts[0]};
   EXPECT_FALSE(window_go_higher(window, lines));  // damaged: no probe line
-  platform::file_close(file);
 }
 
 // The probe at the top of a bisection pass always has a whole line on a database that keeps
@@ -473,7 +471,7 @@ TEST_F(SearchTest, ProbeOnALineFeedIsTheNextLineStart) {
       scan_first_match(callsign_search_key("W 0AK "), database_lines, window);
   EXPECT_EQ(outcome.status, SearchStatus::kFound);
   EXPECT_EQ(outcome.offset, text.starts[10]);
-  platform::file_close(callsign_fd);
+  callsign_fd.close();
 }
 
 }  // namespace

@@ -50,10 +50,10 @@ TEST(TextFile, DropsCarriageReturnsAndStopsAtControlZ) {
   ASSERT_TRUE(file_seek(file, 4));
   EXPECT_EQ(file_read(file, buffer, 2), 2);
   EXPECT_EQ(std::string(buffer, 2), "cd");
-  file_close(file);
+  file.close();
+  EXPECT_FALSE(file_is_open(file));
   ASSERT_TRUE(file_open_read(file, path.c_str(), FileMode::kBinary));
   EXPECT_EQ(file_read(file, buffer, sizeof buffer), 13);
-  file_close(file);
 }
 
 TEST(TextFile, ReadLineStopsAfterTheLineFeed) {
@@ -354,8 +354,7 @@ TEST(LargeFile, AMappedFileCutShortReadsAsEnded) {
   ASSERT_TRUE(file_seek(file, 64));
   char line[64];
   EXPECT_EQ(file_gets(file, line, sizeof line), nullptr);
-  file_close(file);
-  // The file opens and reads as what it now is.
+  // The file opens again (closed first) and reads as what it now is.
   ASSERT_TRUE(file_open_read(file, path.c_str(), FileMode::kBinary));
   EXPECT_EQ(file_length(file), 0);
   EXPECT_EQ(file_read(file, raw, sizeof raw), 0);

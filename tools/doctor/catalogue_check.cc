@@ -68,7 +68,6 @@ void check_catalogue(const std::string& what, const std::string& name, Findings&
       ++i;
     }
   }
-  platform::file_close(file);
   bool ok = true;
   if (non_comment < kLabels || first_block_lines < kLabels) {
     findings.problem(what, shown + ": labels 1 to 19 must be the first run of lines; the first " +

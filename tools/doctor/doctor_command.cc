@@ -96,7 +96,6 @@ std::string find_configuration(const std::string& program, Findings& findings) {
   if (!beside.empty() && beside.size() < static_cast<std::size_t>(kPathRoom)) {
     platform::File file;
     if (platform::file_open_read(file, beside.c_str(), platform::FileMode::kText)) {
-      platform::file_close(file);
       findings.ok("configuration", shown(beside) + ", beside the program");
       return beside;
     }
@@ -241,7 +240,6 @@ std::string check_host_configuration(const std::string& path, Findings& findings
     }
   }
   const int counted = reader.counted_lines();
-  platform::file_close(file);
   std::string host_dir;
   if (counted < kLastHostLineTaken) {
     findings.problem(what, shown(path) + " has " +
@@ -284,7 +282,6 @@ void check_user_file(const std::string& host_dir, std::size_t languages, Finding
   }
   long length = platform::file_length(file);
   if (length % kUserRecordSize != 0) {
-    platform::file_close(file);
     findings.problem("INF.SYS", shown(path) + ": " + std::to_string(length) +
                                     " bytes, not a whole number of 360-byte records");
     return;
@@ -299,7 +296,6 @@ void check_user_file(const std::string& host_dir, std::size_t languages, Finding
       ++unlisted[record.language];
     }
   }
-  platform::file_close(file);
   findings.ok("INF.SYS",
               shown(path) + ": " +
                   cli::count_of(static_cast<uint64_t>(records), "user record", "user records"));
@@ -370,7 +366,6 @@ std::vector<std::string> configuration_values(const std::string& config, Finding
       }
       if (reader.counted() != 0) values.emplace_back(reader.value());
     }
-    platform::file_close(file);
   }
   if (values.size() < static_cast<std::size_t>(kProgramConfigValues)) {
     values.resize(kProgramConfigValues);
