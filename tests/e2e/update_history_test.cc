@@ -190,5 +190,29 @@ TEST_F(UpdateHistory, StatusShowsTheLiveAndThePreviousGeneration) {
   EXPECT_NE(missing.err.find("nothing: not a directory"), std::string::npos) << missing.err;
 }
 
+// The report names each input with its size and time, and a dump's own creation date where
+// its counts file was read (the weekly and its dailies).
+TEST_F(UpdateHistory, TheReportNamesTheDumpsAndTheirDates) {
+  const std::string weekly = std::string(KELDRUN_SOURCE_DIR) + "/tests/data/import/uls";
+  door_.write_file("l_am_sun/counts", "File Creation Date: Mon Mar 02 06:10:00 EST 2026\r\n");
+  for (const char* name : {"HD.dat", "EN.dat", "AM.dat"}) {
+    door_.write_file(std::string("l_am_sun/") + name, "");
+  }
+  RunResult run = door_.admin({"update", "--uls", weekly, "--max-malformed", "uls=100", "--year",
+                               "2026", "--uls-daily", door_.path("l_am_sun"), door_.path("db")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> inputs = lines_starting(run.out, "input: ");
+  ASSERT_EQ(inputs.size(), 2u) << run.out;
+  EXPECT_EQ(inputs[0].rfind("input: US dump " + weekly + ", ", 0), 0u) << inputs[0];
+  EXPECT_NE(inputs[0].find(" bytes, changed "), std::string::npos) << inputs[0];
+  EXPECT_EQ(inputs[0].substr(inputs[0].size() - 33), ", created 2026-03-01 12:01:25 EST")
+      << inputs[0];
+  EXPECT_EQ(inputs[1].rfind("input: US daily " + door_.path("l_am_sun") + ", 0 bytes, changed ", 0),
+            0u)
+      << inputs[1];
+  EXPECT_EQ(inputs[1].substr(inputs[1].size() - 33), ", created 2026-03-02 06:10:00 EST")
+      << inputs[1];
+}
+
 }  // namespace
 }  // namespace keldrun

@@ -25,6 +25,7 @@ std::string report_text(const GenerationReport& report) {
       text += ", " + std::to_string(input.size) + " bytes, changed " +
               platform::utc_time_text(input.modified_seconds);
     }
+    if (!input.created.empty()) text += ", created " + shown(input.created);
     text += "\n";
   }
   text += "records: " + std::to_string(report.records);

@@ -19,7 +19,8 @@ struct ReportInput {
   std::string path;
   uint64_t size = 0;
   int64_t modified_seconds = 0;
-  bool known = false;  // size and time could be read
+  bool known = false;   // size and time could be read
+  std::string created;  // the dump's own creation date, when its counts file was read
 };
 
 struct ReportRejects {

@@ -241,6 +241,16 @@ int run_update(const UpdateOptions& options) {
       return step_failed("import-uls", dir);
     }
     std::fputs(uls_summary(imported).c_str(), stdout);
+    // The dump's own creation dates, read from their counts files when dailies were laid over.
+    std::size_t first_input = report.inputs.size() - 1 - options.uls_dailies.size();
+    report.inputs[first_input].created = imported.weekly_created;
+    for (const DailyOutcome& daily : imported.dailies) {
+      for (std::size_t n = first_input + 1; n < report.inputs.size(); ++n) {
+        if (report.inputs[n].path == daily.path) {
+          report.inputs[n].created = daily.created + (daily.applied ? "" : ", not applied");
+        }
+      }
+    }
     report.rejects.push_back({"US dump", uls.rejects, listed_rows(imported.files)});
     parts.push_back({uls.output, "US dump"});
   }
