@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // keldrun-admin build: the four databases and their indexes from one records file.
 #include <atomic>
 #include <chrono>
@@ -15,6 +16,7 @@
 #include "cli/printable_text.h"
 #include "cli/progress_bar.h"
 #include "commands.h"
+#include "generation/generation_switch.h"
 #include "platform/directory_generation.h"
 #include "platform/file_identity.h"
 #include "platform/regular_file.h"
@@ -106,10 +108,8 @@ int run_build(const build::BuildOptions& options) {
                                                       : "is not a directory");
     return 1;
   }
-  if (platform::path_kind(options.dir) == platform::PathKind::kOther) {
-    std::fprintf(stderr, "%s: %s: not a directory\n", kLabel, options.dir.c_str());
-    return 1;
-  }
+  GenerationSwitch generations(options.dir, kLabel);
+  if (!generations.directory_or_missing()) return 1;
   if (!options.rejects_path.empty() && !platform::can_write_file(options.rejects_path, error)) {
     std::fprintf(stderr, "%s: %s\n", kLabel, error.c_str());
     return 1;
@@ -123,30 +123,9 @@ int run_build(const build::BuildOptions& options) {
       return 1;
     }
   }
-  platform::DirectoryLock lock;
-  platform::DirectoryLock::Result locked = lock.lock(options.dir, options.wait, error);
-  if (locked != platform::DirectoryLock::Result::kLocked) {
-    std::fprintf(stderr, "%s: %s\n", kLabel, error.c_str());
-    return locked == platform::DirectoryLock::Result::kBusy ? build::kDirectoryBusyStatus : 1;
-  }
-  // A build or update killed before it switched leaves its staging (and an update its work)
-  // directory, and one killed in its switch the switch's unfinished renames: cleared here,
-  // under the lock, so that no build still writing them can lose them.
-  if (!platform::clear_leftovers(options.dir, error)) {
-    std::fprintf(stderr, "%s: %s\n", kLabel, error.c_str());
-    return 1;
-  }
-  int status = build::build_staging(options, kLabel);
-  if (status != 0) return status;
-  std::string warning;
-  if (!platform::switch_to_staging(options.dir, error, warning)) {
-    std::fprintf(stderr, "%s: %s\n", kLabel, error.c_str());
-    std::string ignored;
-    platform::remove_generation(options.dir + platform::kStagingSuffix, ignored);
-    return 1;
-  }
-  if (!warning.empty()) std::fprintf(stderr, "%s: warning: %s\n", kLabel, warning.c_str());
-  return 0;
+  if (int status = generations.begin(options.wait); status != 0) return status;
+  if (int status = build::build_staging(options, kLabel); status != 0) return status;
+  return generations.switch_to_staging() ? 0 : 1;
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a build is asked to do, as the command line gives it, apart from the logic that
 // does it, so that `update` can run a build with options of its own.
 #pragma once
@@ -16,9 +17,6 @@ struct BuildOptions {
   std::string records_path;
   std::string dir;
 };
-
-// Exit status of a build (or update) that found another build of its directory running.
-constexpr int kDirectoryBusyStatus = 75;
 
 // Builds a new generation of options.dir from options.records_path into the directory's
 // staging directory, which the caller holds the lock of. `label` starts every message.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // keldrun-admin check: verifies a database directory: the file rules and sort order of each
 // database, each index's header and entries (and that it belongs to its database), and that
 // the door's own search finds every line by its key.
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "check/database_check.h"
+#include "check/directory_check.h"
 #include "cli/command_line.h"
 #include "cli/plural.h"
 #include "cli/progress_bar.h"
@@ -31,13 +33,7 @@ constexpr const char* kDescription =
     "checked and of problems by kind. Exit status: 0 no problems, 1 problems found (or DIR is\n"
     "not a directory), 2 bad usage.";
 
-// The values of check's command line.
-struct CheckOptions {
-  bool progress = false;
-  std::string dir;
-};
-
-void define_command_line(cli::CommandLine& line, CheckOptions& options) {
+void define_command_line(cli::CommandLine& line, check::CheckOptions& options) {
   line.progress_switch(options.progress);
   line.operand("DIR", options.dir, "the database directory");
 }
@@ -53,10 +49,16 @@ constexpr uint64_t kProgressSteps = 1000;
 }  // namespace
 
 int check_command(int argc, char** argv) {
-  CheckOptions options;
+  check::CheckOptions options;
   cli::CommandLine command_line("check", kDescription);
   define_command_line(command_line, options);
   if (int status = command_line.parse(argc, argv); status >= 0) return status;
+  return check::check_directory(options);
+}
+
+namespace check {
+
+int check_directory(const CheckOptions& options) {
   std::string dir = options.dir;
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   if (platform::path_kind(dir) != platform::PathKind::kDirectory) {
@@ -123,5 +125,7 @@ int check_command(int argc, char** argv) {
       kinds.c_str());
   return all_ok ? 0 : 1;
 }
+
+}  // namespace check
 
 }  // namespace keldrun::tools

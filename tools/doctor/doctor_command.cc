@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "check/directory_check.h"
 #include "cli/command_line.h"
 #include "cli/plural.h"
 #include "commands.h"
@@ -339,11 +340,9 @@ bool check_databases(const std::string& value, Findings& findings) {
     return false;
   }
   findings.ok(what, shown(value) + "; checking its databases:");
-  std::string check_name = "check";
-  std::string no_progress = "--no-progress";
-  std::vector<char*> argv = {check_name.data(), no_progress.data(), dir.data(), nullptr};
-  int status = check_command(3, argv.data());
-  if (status != 0) {
+  check::CheckOptions check_options;
+  check_options.dir = dir;
+  if (check::check_directory(check_options) != 0) {
     findings.problem("databases",
                      "check found problems (above); rebuild with "
                      "'keldrun-admin build'");

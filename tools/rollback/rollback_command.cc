@@ -1,14 +1,13 @@
+// SPDX-License-Identifier: MIT
 // keldrun-admin rollback: makes the previous generation of a database directory live again,
 // in one step, under the directory's build lock.
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "build/build_options.h"
 #include "cli/command_line.h"
 #include "commands.h"
-#include "format/database_table.h"
-#include "platform/directory_generation.h"
+#include "generation/generation_switch.h"
 
 namespace keldrun::tools {
 namespace {
@@ -43,25 +42,14 @@ int rollback_command(int argc, char** argv) {
   if (int status = command_line.parse(argc, argv); status >= 0) return status;
   while (options.dir.size() > 1 && options.dir.back() == '/') options.dir.pop_back();
 
-  std::string error;
-  platform::DirectoryLock lock;
-  platform::DirectoryLock::Result locked = lock.lock(options.dir, options.wait, error);
-  if (locked != platform::DirectoryLock::Result::kLocked) {
-    std::fprintf(stderr, "keldrun-admin rollback: %s\n", error.c_str());
-    return locked == platform::DirectoryLock::Result::kBusy ? build::kDirectoryBusyStatus : 1;
+  GenerationSwitch generations(options.dir, "keldrun-admin rollback");
+  // A build killed in its switch may have left it half done: begin ends it first, as the next
+  // build would, so that the previous generation is the one that switch replaced.
+  if (int status = generations.begin(options.wait, GenerationSwitch::Unchanged::kSaid);
+      status != 0) {
+    return status;
   }
-  // A build killed in its switch may have left it half done: ended first, as the next build
-  // would, so that the previous generation is the one that switch replaced.
-  if (!platform::clear_leftovers(options.dir, error)) {
-    std::fprintf(stderr, "keldrun-admin rollback: %s; %s is unchanged\n", error.c_str(),
-                 options.dir.c_str());
-    return 1;
-  }
-  const platform::GenerationFiles files{format::kGenerationFiles, format::kGenerationFileCount};
-  if (!platform::switch_to_previous(options.dir, files, error)) {
-    std::fprintf(stderr, "keldrun-admin rollback: %s\n", error.c_str());
-    return 1;
-  }
+  if (!generations.switch_to_previous()) return 1;
   std::printf("%s: the previous generation is live again\n", options.dir.c_str());
   return 0;
 }

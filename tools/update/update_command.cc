@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // keldrun-admin update: the weekly job in one command. Imports the dumps, builds a new
 // generation of the directory from them and the records files given, checks it, and switches
 // to it, all under the directory's build lock; a failed step leaves the live generation as
@@ -9,9 +10,11 @@
 #include <vector>
 
 #include "build/build_options.h"
+#include "check/directory_check.h"
 #include "cli/command_line.h"
 #include "commands.h"
 #include "format/database_table.h"
+#include "generation/generation_switch.h"
 #include "import/ised_import.h"
 #include "import/uls_import.h"
 #include "platform/directories.h"
@@ -189,28 +192,15 @@ bool add_downloads(UpdateOptions& options) {
 int run_update(const UpdateOptions& options) {
   const std::string& dir = options.dir;
   std::string error;
-  if (platform::path_kind(dir) == platform::PathKind::kOther) {
-    std::fprintf(stderr, "%s: %s: not a directory\n", kLabel, dir.c_str());
-    return 1;
+  GenerationSwitch generations(dir, kLabel);
+  if (!generations.directory_or_missing()) return 1;
+  // Leftovers of a killed update or build are removed under the lock.
+  if (int status = generations.begin(options.wait); status != 0) {
+    return generations.locked() ? step_failed("prepare", dir) : status;
   }
-  platform::DirectoryLock lock;
-  platform::DirectoryLock::Result locked = lock.lock(dir, options.wait, error);
-  if (locked != platform::DirectoryLock::Result::kLocked) {
-    std::fprintf(stderr, "%s: %s\n", kLabel, error.c_str());
-    return locked == platform::DirectoryLock::Result::kBusy ? build::kDirectoryBusyStatus : 1;
-  }
-  // Leftovers of a killed update or build, removed under the lock.
-  const std::string work = dir + platform::kUpdateWorkSuffix;
-  const std::string staging = dir + platform::kStagingSuffix;
-  if (!platform::clear_leftovers(dir, error) || !platform::make_directory(work, error)) {
-    std::fprintf(stderr, "%s: %s\n", kLabel, error.c_str());
-    return step_failed("prepare", dir);
-  }
-  auto clean_up = [&] {
-    std::string ignored;
-    platform::remove_generation(staging, ignored);
-    platform::remove_generation(work, ignored);
-  };
+  if (!generations.make_work_directory()) return step_failed("prepare", dir);
+  const std::string& work = generations.work();
+  const std::string& staging = generations.staging();
   update::GenerationReport report;
   report.built_seconds = platform::current_seconds();
   int year = options.year != 0 ? options.year : platform::current_year();
@@ -237,7 +227,7 @@ int run_update(const UpdateOptions& options) {
     UlsImportReport imported;
     if (!run_uls_import(uls, imported, stderr)) {
       std::fprintf(stderr, "%s: the US dump's rejects list: %s\n", kLabel, uls.rejects.c_str());
-      clean_up();
+      generations.discard();
       return step_failed("import-uls", dir);
     }
     std::fputs(uls_summary(imported).c_str(), stdout);
@@ -267,7 +257,7 @@ int run_update(const UpdateOptions& options) {
     if (!run_ised_import(ised, imported, stderr)) {
       std::fprintf(stderr, "%s: the Canadian list's rejects list: %s\n", kLabel,
                    ised.rejects.c_str());
-      clean_up();
+      generations.discard();
       return step_failed("import-ised", dir);
     }
     std::fputs(ised_summary(imported).c_str(), stdout);
@@ -293,7 +283,7 @@ int run_update(const UpdateOptions& options) {
     ok = ok && joined.commit(error);
     if (!ok) {
       std::fprintf(stderr, "%s: %s\n", kLabel, error.c_str());
-      clean_up();
+      generations.discard();
       return step_failed("join", dir);
     }
   }
@@ -314,7 +304,7 @@ int run_update(const UpdateOptions& options) {
       // The report without its "built:" line: nothing was built.
       std::string lines = update::report_text(report);
       std::fputs(lines.substr(lines.find('\n') + 1).c_str(), stdout);
-      clean_up();
+      generations.discard();
       std::printf("%s: the records are the same as the live generation's; nothing switched\n",
                   dir.c_str());
       return 0;
@@ -331,36 +321,25 @@ int run_update(const UpdateOptions& options) {
   build_options.allow_empty = options.allow_empty;
   build_options.progress = options.progress;
   if (build::build_staging(build_options, kLabel) != 0) {
-    clean_up();
+    generations.discard();
     return step_failed("build", dir);
   }
   prints.set_databases(database_sizes(staging));
   std::string report_lines = update::report_text(report);
   if (!keep_report(staging, prints, report_lines, error)) {
     std::fprintf(stderr, "%s: %s\n", kLabel, error.c_str());
-    clean_up();
+    generations.discard();
     return step_failed("build", dir);
   }
-  std::string check_name = "check";
-  std::string no_progress = "--no-progress";
-  std::string check_dir = staging;
-  std::vector<char*> check_argv = {check_name.data()};
-  if (!options.progress) check_argv.push_back(no_progress.data());
-  check_argv.push_back(check_dir.data());
-  check_argv.push_back(nullptr);
-  if (check_command(static_cast<int>(check_argv.size()) - 1, check_argv.data()) != 0) {
-    clean_up();
+  check::CheckOptions check_options;
+  check_options.progress = options.progress;
+  check_options.dir = staging;
+  if (check::check_directory(check_options) != 0) {
+    generations.discard();
     return step_failed("check", dir);
   }
   std::fflush(stdout);
-  std::string warning;
-  if (!platform::switch_to_staging(dir, error, warning)) {
-    std::fprintf(stderr, "%s: %s\n", kLabel, error.c_str());
-    clean_up();
-    return step_failed("switch", dir);
-  }
-  clean_up();
-  if (!warning.empty()) std::fprintf(stderr, "%s: warning: %s\n", kLabel, warning.c_str());
+  if (!generations.switch_to_staging()) return step_failed("switch", dir);
   std::fputs(report_lines.c_str(), stdout);
   std::printf("%s: the new generation is live; the one it replaced is %s%s\n", dir.c_str(),
               dir.c_str(), platform::kPreviousSuffix);
