@@ -21,7 +21,7 @@
 namespace keldrun::platform {
 
 bool File::open_read(const char* path, FileMode mode, FileReads reads, const HeldDirectory& held,
-                     BufferPool& buffers) {
+                     BufferPool& buffers, const SystemCalls& calls) {
   close();
   constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
   char mapped[kMappedPathRoom];
@@ -30,19 +30,20 @@ bool File::open_read(const char* path, FileMode mode, FileReads reads, const Hel
     fd = held.open_file(mapped, kFlags);
     if (fd == -1) return false;
   }
-  if (fd < 0) fd = open_door_path(path, kFlags, mapped, sizeof mapped);
+  if (fd < 0) fd = open_door_path(path, kFlags, mapped, sizeof mapped, calls);
   if (fd < 0) return false;
   struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > INT32_MAX) {
-    ::close(fd);
+  if (calls.fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > INT32_MAX) {
+    calls.close(fd);
     return false;
   }
   buffer_ = buffers.take();
   if (buffer_ == nullptr) {
-    ::close(fd);
+    calls.close(fd);
     return false;
   }
   pool_ = &buffers;
+  calls_ = &calls;
   fd_ = fd;
   mode_ = mode;
   pos_ = 0;
@@ -60,7 +61,7 @@ bool File::open_read(const char* path, FileMode mode, FileReads reads, const Hel
 }
 
 void File::close() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) calls_->close(fd_);
   release_buffer();
   fd_ = -1;
   buffer_len_ = 0;
@@ -162,16 +163,16 @@ bool File::seek(int32_t offset) {
   return true;
 }
 
-bool file_exists(const char* path) {
+bool file_exists(const char* path, const SystemCalls& calls) {
   char mapped[kMappedPathRoom];
   if (!map_path_as_written(path, mapped, sizeof mapped) || mapped[0] == '\0') return false;
   struct stat info;
-  if (stat(mapped, &info) != 0) {
+  if (calls.fstatat(AT_FDCWD, mapped, &info, 0) != 0) {
     if (!missing_as_written(errno)) return false;
     match_path_case(mapped, sizeof mapped);
-    if (stat(mapped, &info) != 0) return false;
+    if (calls.fstatat(AT_FDCWD, mapped, &info, 0) != 0) return false;
   }
-  return S_ISREG(info.st_mode) && access(mapped, R_OK) == 0;
+  return S_ISREG(info.st_mode) && calls.access(mapped, R_OK) == 0;
 }
 
 }  // namespace keldrun::platform

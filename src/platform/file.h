@@ -10,6 +10,7 @@
 #include "platform/buffer_pool.h"
 #include "platform/file_replace.h"
 #include "platform/held_directory.h"
+#include "platform/system_calls.h"
 
 namespace keldrun::platform {
 
@@ -59,10 +60,11 @@ class File {
   // Opens `path` (the door's own path text; see path_map.h) for reading, without blocking: a
   // FIFO or device is refused at once. False when the path cannot be mapped, does not fit its
   // room, names no regular file, or cannot be opened. A path directly inside `held` (when it
-  // holds a directory) is opened relative to it. The buffer comes from `buffers`. A file open
-  // before is closed first.
+  // holds a directory) is opened relative to it. The buffer comes from `buffers`; the file is
+  // opened, read and closed with the system calls of `calls`. A file open before is closed
+  // first.
   bool open_read(const char* path, FileMode mode, FileReads reads, const HeldDirectory& held,
-                 BufferPool& buffers);
+                 BufferPool& buffers, const SystemCalls& calls = kPosixSystemCalls);
   // The same with the run's held directory and buffer pool.
   bool open_read(const char* path, FileMode mode, FileReads reads = FileReads::kSearches) {
     return open_read(path, mode, reads, run_held_directory(), run_buffer_pool());
@@ -152,6 +154,7 @@ class File {
   bool mapped_ = false;              // buffer_ is the whole file, mapped (length_ bytes)
   unsigned char* buffer_ = nullptr;  // kBufferSize bytes (or the mapping) while open
   BufferPool* pool_ = nullptr;       // where buffer_ goes back to
+  const SystemCalls* calls_ = &kPosixSystemCalls;
 };
 
 // Closes a File that outlives its use when the scope of that use ends, however it ends: a
@@ -204,6 +207,6 @@ inline int32_t file_length(const File& file) {
 }
 
 // True when `path` names a regular file that can be opened for reading.
-bool file_exists(const char* path);
+bool file_exists(const char* path, const SystemCalls& calls = kPosixSystemCalls);
 
 }  // namespace keldrun::platform

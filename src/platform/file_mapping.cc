@@ -47,7 +47,7 @@ bool install_bus_error_handler() {
 // window; false (nothing changed) when it cannot be mapped.
 bool File::switch_to_mapping() {
   if (!install_bus_error_handler()) return false;
-  void* at = mmap(nullptr, static_cast<size_t>(length_), PROT_READ, MAP_PRIVATE, fd_, 0);
+  void* at = calls_->mmap(nullptr, static_cast<size_t>(length_), PROT_READ, MAP_PRIVATE, fd_, 0);
   if (at == MAP_FAILED) return false;
   pool_->give_back(buffer_);
   buffer_ = static_cast<unsigned char*>(at);
@@ -90,7 +90,7 @@ size_t File::gets_guarded(unsigned char* out, size_t room) {
 
 void File::release_buffer() {
   if (mapped_) {
-    munmap(buffer_, static_cast<size_t>(length_));
+    calls_->munmap(buffer_, static_cast<size_t>(length_));
   } else if (buffer_ != nullptr) {
     pool_->give_back(buffer_);
   }

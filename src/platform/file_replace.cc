@@ -16,6 +16,7 @@
 
 #include "platform/door_open.h"
 #include "platform/path_map.h"
+#include "platform/system_calls.h"
 #include "platform/unnamed_file.h"
 
 namespace keldrun::platform {
@@ -33,10 +34,11 @@ class CommitGate {
   AfterCommit after_commit_;
 };
 
-bool write_all(int fd, const unsigned char* bytes, size_t size, off_t offset) {
+bool write_all(const SystemCalls& calls, int fd, const unsigned char* bytes, size_t size,
+               off_t offset) {
   size_t done = 0;
   while (done < size) {
-    ssize_t put = pwrite(fd, bytes + done, size - done, offset + static_cast<off_t>(done));
+    ssize_t put = calls.pwrite(fd, bytes + done, size - done, offset + static_cast<off_t>(done));
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) return false;
     done += static_cast<size_t>(put);
@@ -52,19 +54,19 @@ bool write_all(int fd, const unsigned char* bytes, size_t size, off_t offset) {
 // Once in place, the gate is asked; when it refuses, the old file is put back by a second
 // exchange (a file that did not exist is removed again; after a plain rename over an existing
 // file there is nothing to put back) and the answer is false.
-bool put_in_place_at(int dir_fd, const char* temporary, const char* name, bool exists,
-                     CommitGate& gate) {
-  if (exists && renameat2(dir_fd, temporary, dir_fd, name, RENAME_EXCHANGE) == 0) {
+bool put_in_place_at(const SystemCalls& calls, int dir_fd, const char* temporary, const char* name,
+                     bool exists, CommitGate& gate) {
+  if (exists && calls.renameat2(dir_fd, temporary, dir_fd, name, RENAME_EXCHANGE) == 0) {
     const bool kept = gate.open();
-    if (!kept) renameat2(dir_fd, temporary, dir_fd, name, RENAME_EXCHANGE);
-    unlinkat(dir_fd, temporary, 0);
+    if (!kept) calls.renameat2(dir_fd, temporary, dir_fd, name, RENAME_EXCHANGE);
+    calls.unlinkat(dir_fd, temporary, 0);
     return kept;
   }
   // No file to exchange with (or no exchange on this file system): a plain rename. When the
   // temporary name itself was taken away meanwhile, this fails too.
-  if (renameat(dir_fd, temporary, dir_fd, name) != 0) return false;
+  if (calls.renameat(dir_fd, temporary, dir_fd, name) != 0) return false;
   if (gate.open()) return true;
-  if (!exists) unlinkat(dir_fd, name, 0);
+  if (!exists) calls.unlinkat(dir_fd, name, 0);
   return false;
 }
 
@@ -72,19 +74,20 @@ bool put_in_place_at(int dir_fd, const char* temporary, const char* name, bool e
 // when it is killed between its link and its exchange: a regular file whose writer's
 // lock is gone, and still the one under that name. A run still at work holds its file's lock,
 // and its file is left alone.
-void remove_stale_link_name(int dir_fd, const char* name) {
+void remove_stale_link_name(const SystemCalls& calls, int dir_fd, const char* name) {
   char link[kMappedPathRoom];
   if (!link_name_of(name, link, sizeof link)) return;
-  int fd = openat(dir_fd, link, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  int fd = calls.openat(dir_fd, link, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
   if (fd < 0) return;  // nearly always: there is none
   struct stat found;
   struct stat now;
-  if (fstat(fd, &found) == 0 && S_ISREG(found.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-      fstatat(dir_fd, link, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == found.st_dev &&
+  if (calls.fstat(fd, &found) == 0 && S_ISREG(found.st_mode) &&
+      calls.flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+      calls.fstatat(dir_fd, link, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == found.st_dev &&
       now.st_ino == found.st_ino) {
-    unlinkat(dir_fd, link, 0);
+    calls.unlinkat(dir_fd, link, 0);
   }
-  close(fd);
+  calls.close(fd);
 }
 
 // Writes the new file as an unnamed file of the directory (O_TMPFILE), which gets a name only
@@ -92,31 +95,31 @@ void remove_stale_link_name(int dir_fd, const char* name) {
 // relative to the directory, opened once, so that the directory's path is walked once.
 // -1 where the file system has no unnamed files (or no way to name one), and the caller uses
 // a named temporary file instead.
-int replace_through_unnamed_file(int dir_fd, const char* name, bool exists, const void* data,
-                                 size_t size, CommitGate& gate) {
-  int fd = openat(dir_fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+int replace_through_unnamed_file(const SystemCalls& calls, int dir_fd, const char* name,
+                                 bool exists, const void* data, size_t size, CommitGate& gate) {
+  int fd = calls.openat(dir_fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
   if (fd < 0) return lacks_unnamed_files(errno) ? -1 : 0;
   // Locked while this run lives, so that a run that finds the file under its link name can
   // tell that its writer is still at work (see remove_stale_link_name). A new file's lock is
   // never taken.
-  flock(fd, LOCK_EX | LOCK_NB);
+  calls.flock(fd, LOCK_EX | LOCK_NB);
   char swap[kMappedPathRoom];
   bool ok = link_name_of(name, swap, sizeof swap) &&
-            write_all(fd, static_cast<const unsigned char*>(data), size, 0);
+            write_all(calls, fd, static_cast<const unsigned char*>(data), size, 0);
   bool placed = false;
   if (ok) {
     // A name left by a killed run is removed first; one that a run of the same session is
     // still writing at this moment keeps its name, and this run writes a named file instead.
-    remove_stale_link_name(dir_fd, name);
-    int error = link_unnamed_file(fd, dir_fd, swap);
+    remove_stale_link_name(calls, dir_fd, name);
+    int error = link_unnamed_file(fd, dir_fd, swap, calls);
     if (error != 0) {
-      close(fd);
+      calls.close(fd);
       return error == ENOSYS || error == EEXIST ? -1 : 0;  // a named file instead
     }
-    placed = put_in_place_at(dir_fd, swap, name, exists, gate);
-    if (!placed) unlinkat(dir_fd, swap, 0);
+    placed = put_in_place_at(calls, dir_fd, swap, name, exists, gate);
+    if (!placed) calls.unlinkat(dir_fd, swap, 0);
   }
-  if (close(fd) != 0) ok = false;
+  if (calls.close(fd) != 0) ok = false;
   return ok && placed ? 1 : 0;
 }
 
@@ -137,69 +140,71 @@ bool spare_name_of(const char* name, char* out, size_t size) {
 // when replaced, 0 on failure (the file as it was), -1 when this way is not open here (the
 // directory cannot be locked, the spare is not a regular file of this program's alone, or there is
 // no exchange) and another is taken.
-int replace_through_spare(int dir_fd, const char* name, bool exists, const void* data, size_t size,
-                          CommitGate& gate) {
+int replace_through_spare(const SystemCalls& calls, int dir_fd, const char* name, bool exists,
+                          const void* data, size_t size, CommitGate& gate) {
   char spare[kMappedPathRoom];
   if (!spare_name_of(name, spare, sizeof spare)) return -1;
   // Never waited for: a lock held by anything else (another run in the same microseconds, or
   // a program holding it for good) sends this run the other way, which needs no lock.
-  if (flock(dir_fd, LOCK_EX | LOCK_NB) != 0) return -1;
-  remove_stale_link_name(dir_fd, name);
+  if (calls.flock(dir_fd, LOCK_EX | LOCK_NB) != 0) return -1;
+  remove_stale_link_name(calls, dir_fd, name);
   int result = -1;
-  int fd = openat(dir_fd, spare, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  int fd =
+      calls.openat(dir_fd, spare, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   struct stat info;
   // Only a spare that is this program's own file, under no other name, is written: a file
   // linked in under the spare's name from elsewhere is never overwritten.
-  if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
+  if (fd >= 0 && calls.fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
       info.st_uid == geteuid()) {
-    bool written =
-        write_all(fd, static_cast<const unsigned char*>(data), size, 0) &&
-        (static_cast<size_t>(info.st_size) <= size || ftruncate(fd, static_cast<off_t>(size)) == 0);
-    if (close(fd) != 0) written = false;
+    bool written = write_all(calls, fd, static_cast<const unsigned char*>(data), size, 0) &&
+                   (static_cast<size_t>(info.st_size) <= size ||
+                    calls.ftruncate(fd, static_cast<off_t>(size)) == 0);
+    if (calls.close(fd) != 0) written = false;
     fd = -1;
     if (!written) {
       result = 0;
     } else if (exists) {
-      if (renameat2(dir_fd, spare, dir_fd, name, RENAME_EXCHANGE) == 0) {
+      if (calls.renameat2(dir_fd, spare, dir_fd, name, RENAME_EXCHANGE) == 0) {
         // Refused once in place: the spare, which now holds the old bytes, is exchanged back.
         result = gate.open() ? 1 : 0;
-        if (result == 0) renameat2(dir_fd, spare, dir_fd, name, RENAME_EXCHANGE);
+        if (result == 0) calls.renameat2(dir_fd, spare, dir_fd, name, RENAME_EXCHANGE);
       } else if (errno != EINVAL && errno != ENOSYS) {
         result = 0;
       }
-    } else if (renameat(dir_fd, spare, dir_fd, name) == 0) {
+    } else if (calls.renameat(dir_fd, spare, dir_fd, name) == 0) {
       // Refused once in place: a file that did not exist before is removed again.
       result = gate.open() ? 1 : 0;
-      if (result == 0) unlinkat(dir_fd, name, 0);
+      if (result == 0) calls.unlinkat(dir_fd, name, 0);
     } else {
       result = 0;
     }
   }
-  if (fd >= 0) close(fd);
-  flock(dir_fd, LOCK_UN);
+  if (fd >= 0) calls.close(fd);
+  calls.flock(dir_fd, LOCK_UN);
   return result;
 }
 
 // The new bytes take the place of `mapped` in one step, so a reader sees the old bytes or the
 // new ones and a failed write leaves the old file as it was: through the file's spare where
 // that way is open, else through a new file created exclusively in the same directory.
-bool replace_through_new_file(int dir_fd, const char* name, const char* mapped, bool exists,
-                              const void* data, size_t size, CommitGate& gate) {
-  int spared = replace_through_spare(dir_fd, name, exists, data, size, gate);
+bool replace_through_new_file(const SystemCalls& calls, int dir_fd, const char* name,
+                              const char* mapped, bool exists, const void* data, size_t size,
+                              CommitGate& gate) {
+  int spared = replace_through_spare(calls, dir_fd, name, exists, data, size, gate);
   if (spared >= 0) return spared == 1;
-  int unnamed = replace_through_unnamed_file(dir_fd, name, exists, data, size, gate);
+  int unnamed = replace_through_unnamed_file(calls, dir_fd, name, exists, data, size, gate);
   if (unnamed >= 0) return unnamed == 1;
   char temporary[kMappedPathRoom];
   const char* slash = std::strrchr(mapped, '/');
   int dir_len = slash ? static_cast<int>(slash - mapped + 1) : 0;
   int written = std::snprintf(temporary, sizeof temporary, "%.*s.keldrun-XXXXXX", dir_len, mapped);
   if (written < 0 || static_cast<size_t>(written) >= sizeof temporary) return false;
-  int fd = mkstemp(temporary);
+  int fd = calls.mkostemp(temporary, 0);
   if (fd < 0) return false;
-  bool ok = write_all(fd, static_cast<const unsigned char*>(data), size, 0);
-  if (close(fd) != 0) ok = false;
-  if (ok && put_in_place_at(AT_FDCWD, temporary, mapped, exists, gate)) return true;
-  unlink(temporary);
+  bool ok = write_all(calls, fd, static_cast<const unsigned char*>(data), size, 0);
+  if (calls.close(fd) != 0) ok = false;
+  if (ok && put_in_place_at(calls, AT_FDCWD, temporary, mapped, exists, gate)) return true;
+  calls.unlinkat(AT_FDCWD, temporary, 0);
   return false;
 }
 
@@ -207,7 +212,7 @@ bool replace_through_new_file(int dir_fd, const char* name, const char* mapped, 
 // -1, with errno set, when it cannot be opened. Opened for reading, so that it can be locked;
 // a directory that may be searched but not read is opened for use as a directory only
 // (O_PATH), and replacements there go through new files.
-int open_parent_directory(const char* mapped, const char** name) {
+int open_parent_directory(const SystemCalls& calls, const char* mapped, const char** name) {
   char directory[kMappedPathRoom];
   const char* slash = std::strrchr(mapped, '/');
   int dir_len = slash ? static_cast<int>(slash - mapped) : 0;
@@ -220,38 +225,39 @@ int open_parent_directory(const char* mapped, const char** name) {
   *name = slash ? slash + 1 : mapped;
   int fd;
   do {
-    fd = open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    fd = calls.open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   } while (fd < 0 && errno == EINTR);
   if (fd >= 0 || errno != EACCES) return fd;
   do {
-    fd = open(directory, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    fd = calls.open(directory, O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
 
 }  // namespace
 
-bool replace_file(const char* path, const void* data, size_t size, AfterCommit after_commit) {
+bool replace_file(const char* path, const void* data, size_t size, AfterCommit after_commit,
+                  const SystemCalls& calls) {
   CommitGate gate(after_commit);
   char mapped[kMappedPathRoom];
   if (!map_path_as_written(path, mapped, sizeof mapped) || mapped[0] == '\0') return false;
   // The directory is opened once, and the file looked at and replaced relative to it, so that
   // the directory's path is walked once rather than at every step.
   const char* name = mapped;
-  int dir_fd = open_parent_directory(mapped, &name);
+  int dir_fd = open_parent_directory(calls, mapped, &name);
   struct stat info;
-  bool exists = dir_fd >= 0 && fstatat(dir_fd, name, &info, 0) == 0;
+  bool exists = dir_fd >= 0 && calls.fstatat(dir_fd, name, &info, 0) == 0;
   if (!exists && missing_as_written(errno)) {
     // Not there as written (the file, or a directory on the way): perhaps in another case.
-    if (dir_fd >= 0) close(dir_fd);
+    if (dir_fd >= 0) calls.close(dir_fd);
     match_path_case(mapped, sizeof mapped);
-    dir_fd = open_parent_directory(mapped, &name);
-    exists = dir_fd >= 0 && fstatat(dir_fd, name, &info, 0) == 0;
+    dir_fd = open_parent_directory(calls, mapped, &name);
+    exists = dir_fd >= 0 && calls.fstatat(dir_fd, name, &info, 0) == 0;
   }
   if (dir_fd < 0) return false;
   bool replaced = (!exists || S_ISREG(info.st_mode)) &&
-                  replace_through_new_file(dir_fd, name, mapped, exists, data, size, gate);
-  close(dir_fd);
+                  replace_through_new_file(calls, dir_fd, name, mapped, exists, data, size, gate);
+  calls.close(dir_fd);
   return replaced;
 }
 

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+#include "platform/system_calls.h"
+
 namespace keldrun::platform {
 
 // Asked by replace_file once the new file has taken the old one's place: false puts the old
@@ -20,7 +22,8 @@ using AfterCommit = bool (*)();
 // step. On any failure the previous file is left as it was and the temporary file removed.
 // False on failure, when `after_commit` answers false, and for a path that names anything but
 // a regular file.
+// The system calls are those of `calls`.
 bool replace_file(const char* path, const void* data, size_t size,
-                  AfterCommit after_commit = nullptr);
+                  AfterCommit after_commit = nullptr, const SystemCalls& calls = kPosixSystemCalls);
 
 }  // namespace keldrun::platform

@@ -56,7 +56,7 @@ bool File::fill_window_at_pos() {
   }
   ssize_t got;
   do {
-    got = pread(fd_, buffer_ + window_at_, static_cast<size_t>(ask), from);
+    got = calls_->pread(fd_, buffer_ + window_at_, static_cast<size_t>(ask), from);
   } while (got < 0 && errno == EINTR);
   if (got < 0) {
     read_error_ = true;
@@ -93,7 +93,7 @@ void File::read_ahead(int32_t offset, int32_t length) {
   swap_windows();
   ssize_t got;
   do {
-    got = pread(fd_, buffer_ + window_at_, static_cast<size_t>(length), offset);
+    got = calls_->pread(fd_, buffer_ + window_at_, static_cast<size_t>(length), offset);
   } while (got < 0 && errno == EINTR);
   if (got < 0) {
     buffer_len_ = 0;  // the reads that follow fetch what they need themselves

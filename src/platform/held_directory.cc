@@ -29,23 +29,23 @@ bool mapped_directory(const char* door_dir, Generation which, char* out, size_t 
   return written > 0 && static_cast<size_t>(written) < size - (len - 1);
 }
 
-int open_directory(char* mapped, size_t size, int extra_flags = 0) {
+int open_directory(const SystemCalls& calls, char* mapped, size_t size, int extra_flags = 0) {
   const int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | extra_flags;
-  int fd = open_retrying(mapped, kFlags);
+  int fd = open_retrying(mapped, kFlags, calls);
   if (fd < 0 && missing_as_written(errno)) {
     char matched[kMappedPathRoom];
     std::memcpy(matched, mapped, std::strlen(mapped) + 1);
     match_path_case(matched, sizeof matched);
     if (std::strcmp(matched, mapped) != 0 && std::strlen(matched) < size) {
-      fd = open_retrying(matched, kFlags);
+      fd = open_retrying(matched, kFlags, calls);
     }
   }
   return fd;
 }
 
-uint16_t tag_of_descriptor(int fd) {
+uint16_t tag_of_descriptor(const SystemCalls& calls, int fd) {
   struct stat info;
-  if (fstat(fd, &info) != 0) return 0;
+  if (calls.fstat(fd, &info) != 0) return 0;
   return generation_tag_of(static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
                            static_cast<int64_t>(info.st_mtim.tv_sec),
                            static_cast<int64_t>(info.st_mtim.tv_nsec));
@@ -59,7 +59,7 @@ int HeldDirectory::open_file(const char* mapped, int flags) const {
   if (name[0] == '\0' || std::strchr(name, '/') != nullptr) return kNotInHeldDirectory;
   int fd;
   do {
-    fd = openat(fd_, name, flags);
+    fd = calls_->openat(fd_, name, flags, 0);
   } while (fd < 0 && errno == EINTR);
   if (fd >= 0 || errno != ENOENT) return fd;
   // A name the directory holds in another case is matched in the held directory itself, never
@@ -70,7 +70,7 @@ int HeldDirectory::open_file(const char* mapped, int flags) const {
     return -1;
   }
   do {
-    fd = openat(fd_, found, flags);
+    fd = calls_->openat(fd_, found, flags, 0);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
@@ -80,7 +80,7 @@ bool HeldDirectory::hold_descriptor(const char* door_dir, int fd, uint16_t tag) 
   char prefix[kMappedPathRoom];
   // Paths are compared as the door builds them, that is as written.
   if (!mapped_directory(door_dir, Generation::kLive, prefix, sizeof prefix)) {
-    close(fd);
+    calls_->close(fd);
     return false;
   }
   release();
@@ -95,9 +95,9 @@ bool HeldDirectory::hold(const char* door_dir, Generation which) {
   release();
   char mapped[kMappedPathRoom];
   if (!mapped_directory(door_dir, which, mapped, sizeof mapped)) return false;
-  int fd = open_directory(mapped, sizeof mapped);
+  int fd = open_directory(*calls_, mapped, sizeof mapped);
   if (fd < 0) return false;
-  return hold_descriptor(door_dir, fd, tag_of_descriptor(fd));
+  return hold_descriptor(door_dir, fd, tag_of_descriptor(*calls_, fd));
 }
 
 bool HeldDirectory::hold_if(const char* door_dir, Generation which, uint16_t tag,
@@ -108,34 +108,35 @@ bool HeldDirectory::hold_if(const char* door_dir, Generation which, uint16_t tag
   // followed.
   size_t len = std::strlen(mapped);
   if (len > 1) mapped[len - 1] = '\0';
-  int fd = open_directory(mapped, sizeof mapped, O_NOFOLLOW);
+  int fd = open_directory(*calls_, mapped, sizeof mapped, O_NOFOLLOW);
   if (fd < 0) return false;
-  bool complete = tag_of_descriptor(fd) == tag;
+  bool complete = tag_of_descriptor(*calls_, fd) == tag;
   for (size_t n = 0; n < count && complete; ++n) {
     struct stat info;
-    complete = fstatat(fd, files[n], &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
+    complete =
+        calls_->fstatat(fd, files[n], &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
   }
   if (!complete) {
-    close(fd);
+    calls_->close(fd);
     return false;
   }
   return hold_descriptor(door_dir, fd, tag);
 }
 
 void HeldDirectory::release() {
-  if (fd_ >= 0) close(fd_);
+  if (fd_ >= 0) calls_->close(fd_);
   fd_ = -1;
   prefix_len_ = 0;
   tag_ = 0;
 }
 
-uint16_t directory_tag(const char* door_dir, Generation which) {
+uint16_t directory_tag(const char* door_dir, Generation which, const SystemCalls& calls) {
   char mapped[kMappedPathRoom];
   if (!mapped_directory(door_dir, which, mapped, sizeof mapped)) return 0;
-  int fd = open_directory(mapped, sizeof mapped);
+  int fd = open_directory(calls, mapped, sizeof mapped);
   if (fd < 0) return 0;
-  uint16_t tag = tag_of_descriptor(fd);
-  close(fd);
+  uint16_t tag = tag_of_descriptor(calls, fd);
+  calls.close(fd);
   return tag;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/path_map.h"
+#include "platform/system_calls.h"
 
 namespace keldrun::platform {
 
@@ -19,7 +20,8 @@ class HeldDirectory {
   // What open_file answers for a path that does not lie directly in the held directory.
   static constexpr int kNotInHeldDirectory = -2;
 
-  constexpr HeldDirectory() = default;
+  // The directory is opened and read with the system calls of `calls`.
+  constexpr explicit HeldDirectory(const SystemCalls& calls = kPosixSystemCalls) : calls_(&calls) {}
   ~HeldDirectory() { release(); }
   HeldDirectory(const HeldDirectory&) = delete;
   HeldDirectory& operator=(const HeldDirectory&) = delete;
@@ -49,6 +51,7 @@ class HeldDirectory {
  private:
   bool hold_descriptor(const char* door_dir, int fd, uint16_t tag);
 
+  const SystemCalls* calls_;
   int fd_ = -1;
   char prefix_[kMappedPathRoom] = {};  // its path as mapped, ending with "/"
   size_t prefix_len_ = 0;
@@ -75,6 +78,7 @@ inline void release_held_directory() {
 
 // The tag `door_dir`'s generation `which` has now, without holding it; 0 when it cannot be
 // opened.
-uint16_t directory_tag(const char* door_dir, Generation which);
+uint16_t directory_tag(const char* door_dir, Generation which,
+                       const SystemCalls& calls = kPosixSystemCalls);
 
 }  // namespace keldrun::platform

@@ -37,14 +37,14 @@ bool StagedFile::open(const std::string& directory, const std::string& name, std
   swap_path_ = prefix + "." + name + kLinkNameSuffix;
   // An unnamed file needs a way to be linked in later: by its descriptor (Linux 6.10 on) or
   // through /proc, which is the way when /proc is there.
-  if (access("/proc/self/fd", X_OK) == 0) {
-    fd_ =
-        ::open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+  if (calls_->access("/proc/self/fd", X_OK) == 0) {
+    fd_ = calls_->open(directory.empty() ? "." : directory.c_str(),
+                       O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
     if (fd_ >= 0) {
       unnamed_ = true;
       // The door may run under another user: the files are readable by all, as a plain
       // create with the usual umask would make them.
-      fchmod(fd_, 0644);
+      calls_->fchmod(fd_, 0644);
       return true;
     }
     if (!lacks_unnamed_files(errno)) {
@@ -61,13 +61,13 @@ bool StagedFile::open_named(const std::string& prefix, const std::string& name,
   std::vector<char> path(pattern.begin(), pattern.end());
   path.push_back('\0');
   // mkstemp creates the file with O_EXCL under a name no other file has.
-  fd_ = mkostemp(path.data(), O_CLOEXEC);
+  fd_ = calls_->mkostemp(path.data(), O_CLOEXEC);
   if (fd_ < 0) {
     error = system_error("cannot create a temporary file", final_path_);
     return false;
   }
   temporary_path_ = path.data();
-  fchmod(fd_, 0644);
+  calls_->fchmod(fd_, 0644);
   return true;
 }
 
@@ -84,7 +84,7 @@ bool StagedFile::open(const std::string& path, std::string& error) {
 bool StagedFile::flush(std::string& error) {
   std::size_t done = 0;
   while (done < buffered_) {
-    ssize_t put = ::write(fd_, buffer_.get() + done, buffered_ - done);
+    ssize_t put = calls_->write(fd_, buffer_.get() + done, buffered_ - done);
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
       error = system_error("cannot write", reported_path());
@@ -128,12 +128,12 @@ bool StagedFile::finish(std::string& error) {
     times[0].tv_sec = static_cast<time_t>(modification_time_);
     times[0].tv_nsec = 0;
     times[1] = times[0];
-    if (futimens(fd_, times) != 0) {
+    if (calls_->futimens(fd_, times) != 0) {
       error = system_error("cannot set the modification time", reported_path());
       return false;
     }
   }
-  if (fsync(fd_) != 0) {
+  if (calls_->fsync(fd_) != 0) {
     error = system_error("cannot sync", reported_path());
     return false;
   }
@@ -141,7 +141,7 @@ bool StagedFile::finish(std::string& error) {
   if (!unnamed_) {
     int fd = fd_;
     fd_ = -1;
-    if (close(fd) != 0) {
+    if (calls_->close(fd) != 0) {
       error = system_error("cannot close", temporary_path_);
       return false;
     }
@@ -154,10 +154,10 @@ bool StagedFile::finish(std::string& error) {
 bool StagedFile::link_under_swap_name(std::string& error) {
   // A link name left by a process killed between its link and its rename (or taken by
   // another writer of the same target at the same moment) is removed first.
-  const int failure = link_unnamed_file_over_stale(fd_, AT_FDCWD, swap_path_.c_str());
+  const int failure = link_unnamed_file_over_stale(fd_, AT_FDCWD, swap_path_.c_str(), *calls_);
   int fd = fd_;
   fd_ = -1;
-  const bool closed = close(fd) == 0;
+  const bool closed = calls_->close(fd) == 0;
   if (failure != 0) {
     errno = failure;
     error = system_error("cannot link into place", final_path_);
@@ -173,7 +173,7 @@ bool StagedFile::link_under_swap_name(std::string& error) {
 
 bool StagedFile::rename_into_place(std::string& error) {
   if (unnamed_ && temporary_path_.empty() && !link_under_swap_name(error)) return false;
-  if (rename(temporary_path_.c_str(), final_path_.c_str()) != 0) {
+  if (calls_->renameat(AT_FDCWD, temporary_path_.c_str(), AT_FDCWD, final_path_.c_str()) != 0) {
     error = system_error("cannot rename into place", final_path_);
     return false;
   }
@@ -193,11 +193,11 @@ bool StagedFile::commit(std::string& error) {
 
 void StagedFile::discard() {
   if (fd_ >= 0) {
-    close(fd_);
+    calls_->close(fd_);
     fd_ = -1;
   }
   if (!committed_ && !temporary_path_.empty()) {
-    unlink(temporary_path_.c_str());
+    calls_->unlinkat(AT_FDCWD, temporary_path_.c_str(), 0);
     temporary_path_.clear();
   }
 }

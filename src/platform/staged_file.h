@@ -16,11 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/system_calls.h"
+
 namespace keldrun::platform {
 
 class StagedFile {
  public:
-  StagedFile() = default;
+  // The file is written with the system calls of `calls`.
+  explicit StagedFile(const SystemCalls& calls = kPosixSystemCalls) : calls_(&calls) {}
   ~StagedFile();  // removes the temporary file unless it was committed
   StagedFile(const StagedFile&) = delete;
   StagedFile& operator=(const StagedFile&) = delete;
@@ -55,6 +58,7 @@ class StagedFile {
   // The file's path for reports: its temporary name, or the target's for an unnamed file.
   const std::string& reported_path() const;
 
+  const SystemCalls* calls_;
   int fd_ = -1;
   bool unnamed_ = false;  // fd_ is an unnamed file, kept open until it is linked
   std::string directory_;

@@ -9,12 +9,12 @@
 
 namespace keldrun::platform {
 
-int link_unnamed_file(int fd, int dir_fd, const char* name) {
-  if (linkat(fd, "", dir_fd, name, AT_EMPTY_PATH) == 0) return 0;
+int link_unnamed_file(int fd, int dir_fd, const char* name, const SystemCalls& calls) {
+  if (calls.linkat(fd, "", dir_fd, name, AT_EMPTY_PATH) == 0) return 0;
   if (errno == EEXIST) return EEXIST;
   char self[64];
   std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-  if (linkat(AT_FDCWD, self, dir_fd, name, AT_SYMLINK_FOLLOW) == 0) return 0;
+  if (calls.linkat(AT_FDCWD, self, dir_fd, name, AT_SYMLINK_FOLLOW) == 0) return 0;
   return errno == ENOENT ? ENOSYS : errno;
 }
 
@@ -23,11 +23,11 @@ bool link_name_of(const char* name, char* out, std::size_t size) {
   return written > 0 && static_cast<std::size_t>(written) < size;
 }
 
-int link_unnamed_file_over_stale(int fd, int dir_fd, const char* name) {
-  int error = link_unnamed_file(fd, dir_fd, name);
+int link_unnamed_file_over_stale(int fd, int dir_fd, const char* name, const SystemCalls& calls) {
+  int error = link_unnamed_file(fd, dir_fd, name, calls);
   if (error != EEXIST) return error;
-  unlinkat(dir_fd, name, 0);
-  return link_unnamed_file(fd, dir_fd, name);
+  calls.unlinkat(dir_fd, name, 0);
+  return link_unnamed_file(fd, dir_fd, name, calls);
 }
 
 bool lacks_unnamed_files(int error) {

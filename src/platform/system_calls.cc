@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+// The system's own entries of the system-call table (see system_calls.h).
+#include "platform/system_calls.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace keldrun::platform {
+
+constinit const SystemCalls kPosixSystemCalls = {
+    .open = [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
+    .openat = [](int dir_fd, const char* path, int flags,
+                 mode_t mode) { return ::openat(dir_fd, path, flags, mode); },
+    .close = ::close,
+    .pread = ::pread,
+    .pwrite = ::pwrite,
+    .write = ::write,
+    .fstat = ::fstat,
+    .fstatat = ::fstatat,
+    .access = ::access,
+    .fsync = ::fsync,
+    .ftruncate = ::ftruncate,
+    .fchmod = ::fchmod,
+    .futimens = ::futimens,
+    .flock = ::flock,
+    .renameat = ::renameat,
+    .renameat2 = ::renameat2,
+    .linkat = ::linkat,
+    .unlinkat = ::unlinkat,
+    .mkostemp = ::mkostemp,
+    .mmap = ::mmap,
+    .munmap = ::munmap,
+};
+
+}  // namespace keldrun::platform
