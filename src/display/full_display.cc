@@ -7,6 +7,7 @@
 #include "display/white_pages.h"
 #include "engine/database.h"
 #include "format/calendar.h"
+#include "format/call_sign.h"
 #include "format/record_layout.h"
 #include "platform/process.h"
 #include "session/catalogue.h"
@@ -63,7 +64,7 @@ void show_record_in_year(const char* text, int current_year) {
   char field[kFieldRoom];
   // The compacted call sign heads the display and keys its white-pages line.
   take_field(field, line, kFieldCallSign, kCallSignMax);
-  compact_call_sign(field);
+  format::compact_call_sign(field);
   char call_sign[kCallSignMax + 1];
   std::memcpy(call_sign, field, sizeof call_sign);
   std::printf("\n%s   ", call_sign);

@@ -5,6 +5,7 @@
 
 #include "display/record_display.h"
 #include "engine/database.h"
+#include "format/call_sign.h"
 #include "format/record_layout.h"
 
 namespace keldrun {
@@ -42,7 +43,7 @@ void start_list_line(ListLine& list_line, const char* line, const char* name_for
   list_line.text[LIST_LINE_WIDTH] = '\0';
   char field[kFieldRoom];
   take_field(field, line, format::kFieldCallSign, kCallSignMax);
-  compact_call_sign(field);
+  format::compact_call_sign(field);
   write_at(list_line, 1, "%6.6s  ", field);
   write_at(list_line, 9, "%1.1s  ", take_field(field, line, format::kFieldClass, 1));
   char first_name[kListNameMax + 1];

@@ -1,6 +1,6 @@
-// Record display formats: the full display of a record line, the three fixed-column list
-// lines and the compaction of a stored call sign. The dates are read with the record
-// calendar of format/calendar.h.
+// Record display formats: the full display of a record line and the three fixed-column list
+// lines, the call sign in both compacted by format/call_sign.h. The dates are read with the
+// record calendar of format/calendar.h.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +17,5 @@ void show_record_in_year(const char* line, int current_year);
 void print_name_list_line(const char* line);
 void print_city_list_line(const char* line);
 void print_zip_list_line(const char* line);
-
-void compact_call_sign(char* text);
 
 }  // namespace keldrun

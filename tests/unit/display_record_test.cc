@@ -11,6 +11,7 @@
 #include "display/record_display.h"
 #include "door_fixture.h"
 #include "format/calendar.h"
+#include "format/call_sign.h"
 #include "session/catalogue.h"
 #include "session/session_context.h"
 #include "stdout_capture.h"
@@ -86,20 +87,21 @@ TEST(CompactCallSign, MovesLettersAndDigitsToTheFront) {
   struct Case {
     const char* text;
     const char* expected;
+    size_t written;  // letters and digits before the blank fill
   } cases[] = {
-      {"Q 1ZZ ", "Q1ZZ  "},
-      {"QA1ABC", "QA1ABC"},
-      {"A B", "AB "},
-      {"Q 1  A", "Q1A   "},
-      {"", ""},
+      {"Q 1ZZ ", "Q1ZZ  ", 4},
+      {"QA1ABC", "QA1ABC", 6},
+      {"A B", "AB ", 2},
+      {"Q 1  A", "Q1A   ", 3},
+      {"", "", 0},
       {"Q\xE9"
        "1A",
-       "Q1A "},
+       "Q1A ", 3},
   };
   for (const Case& c : cases) {
     char text[16];
     std::snprintf(text, sizeof text, "%s", c.text);
-    compact_call_sign(text);
+    EXPECT_EQ(format::compact_call_sign(text), c.written) << c.text;
     EXPECT_STREQ(text, c.expected) << c.text;
   }
 }

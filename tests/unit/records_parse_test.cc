@@ -47,7 +47,7 @@ TEST(RecordsCallSign, CompactFormIsWhatTheDoorShows) {
       {"      ", ""},
       {" K1 A ", "K1A"},
   };
-  for (const Case& c : cases) EXPECT_EQ(compact_call_sign(c.layout), c.compact) << c.layout;
+  for (const Case& c : cases) EXPECT_EQ(written_call_sign(c.layout), c.compact) << c.layout;
 }
 
 TEST(RecordsCallSign, SortOrderAndStoredForm) {

@@ -135,7 +135,7 @@ bool check_record_lines(const DatabaseText& text, ProblemList& problems) {
       }
       char target[records::kCallSignLength];
       if (!records::parse_call_sign(fields.field[2], target) ||
-          records::compact_call_sign(target) != fields.field[2]) {
+          records::written_call_sign(target) != fields.field[2]) {
         problems.add(i + 1, offset,
                      "cross-reference target \"" + std::string(fields.field[2]) +
                          "\" is not a compact upper-case call sign");

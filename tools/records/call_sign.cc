@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "display/record_display.h"
+#include "format/call_sign.h"
 #include "format/record_layout.h"
 
 namespace keldrun::tools::records {
@@ -70,16 +70,11 @@ bool is_stored_call_sign(std::string_view text) {
   return true;
 }
 
-std::string compact_call_sign(const char layout[kCallSignLength]) {
-  // The door's own compaction, so that a tool shows and compares the call sign the door
-  // shows; it blank-fills on the right, which the typed form leaves out.
+std::string written_call_sign(const char layout[kCallSignLength]) {
   char text[kCallSignLength + 1];
   std::memcpy(text, layout, kCallSignLength);
   text[kCallSignLength] = '\0';
-  keldrun::compact_call_sign(text);
-  std::string compact(text);
-  while (!compact.empty() && compact.back() == ' ') compact.pop_back();
-  return compact;
+  return std::string(text, format::compact_call_sign(text));
 }
 
 void call_sign_order_bytes(const char layout[kCallSignLength], char out[kCallSignLength]) {

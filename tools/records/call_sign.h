@@ -23,10 +23,10 @@ bool parse_call_sign(std::string_view text, char layout[kCallSignLength]);
 // True when `text` is exactly a stored layout (upper-case letters, as the databases hold it).
 bool is_stored_call_sign(std::string_view text);
 
-// The typed form of a stored layout, as the door's compaction shows it: its ASCII letters and
-// digits in order, every other byte (blanks, punctuation, bytes above 127) dropped
+// The typed form of a stored layout: the letters and digits that the door's compaction
+// (format/call_sign.h) puts at the front, without the blanks it fills in after them
 // ("W 1AW " gives "W1AW").
-std::string compact_call_sign(const char layout[kCallSignLength]);
+std::string written_call_sign(const char layout[kCallSignLength]);
 
 // The six characters in the order the call-sign database is sorted on and compared in:
 // positions 2, 3, 4, 5, 0, 1 (digit, suffix, prefix).

@@ -110,7 +110,7 @@ bool parse_records_line(char* text, std::size_t length, ParsedLine& out, std::st
     if (!record_values_valid(values, error)) return false;
   }
   // Every check is made before the text is edited, so that a refused line keeps its bytes.
-  std::string compact = cross_reference ? compact_call_sign(target) : std::string();
+  std::string compact = cross_reference ? written_call_sign(target) : std::string();
   std::size_t edited_length = cross_reference ? field_start(2) + compact.size() : length;
   std::size_t stored_length = kCallSignLength + edited_length - (field_start(1) - 1u);
   if (stored_length > kLongestStoredLine) {

@@ -162,8 +162,8 @@ std::vector<CrossReferenceProblem> cross_reference_problems(const std::vector<Ca
 }
 
 std::string cross_reference_problem_text(CrossReferenceProblem problem, const CallLine& line) {
-  std::string call = compact_call_sign(line.call.data());
-  std::string target = line.target.empty() ? "" : compact_call_sign(line.target.data());
+  std::string call = written_call_sign(line.call.data());
+  std::string target = line.target.empty() ? "" : written_call_sign(line.target.data());
   switch (problem) {
     case CrossReferenceProblem::kSelf:
       return "cross-reference from " + call + " to itself";

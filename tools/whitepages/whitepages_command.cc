@@ -79,7 +79,7 @@ std::string parse_line(const std::string& line, Entry& entry) {
   std::string call = line.substr(0, bar);
   char layout[records::kCallSignLength];
   if (!records::parse_call_sign(call, layout)) return "\"" + call + "\" is not a call sign";
-  entry.call = records::compact_call_sign(layout);
+  entry.call = records::written_call_sign(layout);
   entry.text = line.substr(bar + 1);
   if (entry.text.size() > format::kWhitePagesLongestText) {
     return "text longer than " + std::to_string(format::kWhitePagesLongestText) + " characters (" +

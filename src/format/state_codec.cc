@@ -1,28 +1,12 @@
-// The SessionState to and from the state file's bytes, laid out by format/state_layout.h.
-#include "session/session_state.h"
+// SPDX-License-Identifier: MIT
+// The SessionState to and from the state file's bytes, laid out by state_layout.h.
+#include "format/state_codec.h"
 
 #include <cstring>
 
 #include "format/byte_coding.h"
-#include "format/state_layout.h"
 
-namespace keldrun {
-using format::get_i16;
-using format::get_i32;
-using format::get_u16;
-using format::kStateCityKey;
-using format::kStateFirstName;
-using format::kStateInitial;
-using format::kStateLastName;
-using format::kStateListPos;
-using format::kStateMatchPos;
-using format::kStateMenuState;
-using format::kStateGenerationTag;
-using format::kStateStateCode;
-using format::kStateZipKey;
-using format::put_i16;
-using format::put_i32;
-using format::put_u16;
+namespace keldrun::format {
 
 void encode_session_state(const SessionState& state, unsigned char bytes[kStateFileSize]) {
   put_i16(bytes + kStateMenuState.offset, state.menu_state);
@@ -52,4 +36,4 @@ SessionState decode_session_state(const unsigned char bytes[kStateFileSize]) {
   return state;
 }
 
-}  // namespace keldrun
+}  // namespace keldrun::format
