@@ -5,12 +5,13 @@
 #include <cstdint>
 
 #include "format/database_table.h"
+#include "format/record_layout.h"
 #include "platform/file.h"
 #include "session/session_context.h"
 
 namespace keldrun {
 
-constexpr int LINE_READ_SIZE = 512;  // a caller's line buffer holds LINE_READ_SIZE + 1 bytes
+using format::LINE_READ_SIZE;  // a caller's line buffer holds LINE_READ_SIZE + 1 bytes
 
 // The module-level descriptors of the four databases.
 extern platform::File callsign_fd;

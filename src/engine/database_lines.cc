@@ -3,13 +3,9 @@
 
 #include <cstring>
 
+#include "format/dos_text.h"
+
 namespace keldrun {
-
-namespace {
-
-constexpr char kControlZ = 26;
-
-}  // namespace
 
 int32_t FileLines::read_line(int32_t at, char* line) {
   platform::file_seek(file_, at);
@@ -22,17 +18,20 @@ int32_t FileLines::length() const {
 
 int32_t TextLines::read_line(int32_t at, char* line) {
   if (at < 0) return 0;
-  // The bytes a text-mode read delivers from `at`: CR bytes dropped, the text ending before
-  // a Ctrl-Z, the read stopping after the first line feed or when the line's room is full.
+  // The bytes a text-mode read delivers from `at`, by the rule the door's files read with
+  // (format/dos_text.h): the read stops after the first line feed or when the line's room is
+  // full.
   size_t pos = static_cast<size_t>(at);
   int delivered = 0;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(bytes_);
+  auto* out = reinterpret_cast<unsigned char*>(line);
   while (delivered < LINE_READ_SIZE && pos < size_) {
-    const char c = bytes_[pos];
-    if (c == kControlZ) break;
-    ++pos;
-    if (c == '\r') continue;
-    line[delivered++] = c;
-    if (c == '\n') break;
+    const format::CopiedRun run =
+        format::copy_dos_text(bytes + pos, size_ - pos, out + delivered,
+                              static_cast<size_t>(LINE_READ_SIZE - delivered), true, true);
+    pos += run.used;
+    delivered += static_cast<int>(run.delivered);
+    if (run.stopped) break;
   }
   const char* line_feed = static_cast<const char*>(std::memchr(line, '\n', delivered));
   const int scanned = line_feed ? static_cast<int>(line_feed - line) : delivered;

@@ -36,8 +36,9 @@ constexpr size_t kCallSignLength = 6;
 constexpr size_t kLongestStoredLine = 253;
 // Bytes counted for each line end in a database offset.
 constexpr int kLineEndBytes = 2;
-// The door reads a line with one read of this many bytes (its buffer holds one more).
-constexpr int kLineReadSize = 512;
+// The door reads a line with one read of this many bytes (its buffer holds one more, for the
+// NUL after the line feed).
+constexpr int LINE_READ_SIZE = 512;
 
 // Where a cross-reference marks itself: the ":" after the six-character call sign and "|".
 constexpr size_t kCrossReferenceMarkAt = 7;

@@ -13,9 +13,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "format/dos_text.h"
 #include "platform/door_open.h"
 #include "platform/file_read_guard.h"
-#include "platform/file_text_mode.h"
 #include "platform/path_map.h"
 
 namespace keldrun::platform {
@@ -80,8 +80,8 @@ long File::read_unguarded(void* destination, size_t count, bool to_newline) {
     }
     size_t available = 0;
     const unsigned char* from = window_bytes_at_pos(available);
-    CopiedRun run = copy_bytes(from, available, out + delivered, count - delivered,
-                               mode_ == FileMode::kText, to_newline);
+    format::CopiedRun run = format::copy_dos_text(
+        from, available, out + delivered, count - delivered, mode_ == FileMode::kText, to_newline);
     if (run.last_cr >= 0) last_carriage_return_ = pos_ + static_cast<int32_t>(run.last_cr);
     pos_ += static_cast<int32_t>(run.used);
     delivered += run.delivered;
@@ -104,8 +104,8 @@ size_t File::gets_unguarded(unsigned char* out, size_t room) {
   while (!stopped && stored < room && fd_ >= 0 && fill_window_at_pos()) {
     size_t available = 0;
     const unsigned char* from = window_bytes_at_pos(available);
-    CopiedRun run =
-        copy_bytes(from, available, out + stored, room - stored, mode_ == FileMode::kText, true);
+    format::CopiedRun run = format::copy_dos_text(from, available, out + stored, room - stored,
+                                                  mode_ == FileMode::kText, true);
     pos_ += static_cast<int32_t>(run.used);
     stored += run.delivered;
     guarded_delivered = stored;
@@ -149,8 +149,8 @@ bool File::skip_whole_line(int size, char& first) {
   const size_t end = static_cast<size_t>(static_cast<const unsigned char*>(line_feed) - from) + 1;
   size_t at = 0;
   if (mode_ == FileMode::kText) {
-    if (std::memchr(from, kControlZ, end) != nullptr) return false;
-    while (from[at] == kCarriageReturn) ++at;  // the line feed ends this at the latest
+    if (std::memchr(from, format::kControlZ, end) != nullptr) return false;
+    while (from[at] == format::kCarriageReturn) ++at;  // the line feed ends this at the latest
   }
   first = static_cast<char>(from[at]);
   pos_ += static_cast<int32_t>(end);

@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: MIT
-// DOS text-mode copying of buffered bytes (see file_text_mode.h); memchr finds the next byte
-// that matters.
-#include "platform/file_text_mode.h"
+// DOS text-mode copying of bytes (see dos_text.h); memchr finds the next byte that matters.
+#include "format/dos_text.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace keldrun::platform {
+namespace keldrun::format {
 
-CopiedRun copy_bytes(const unsigned char* from, size_t available, unsigned char* out, size_t room,
-                     bool text, bool to_newline) {
+CopiedRun copy_dos_text(const unsigned char* from, size_t available, unsigned char* out,
+                        size_t room, bool text, bool to_newline) {
   CopiedRun run;
   size_t span = std::min(available, room);
   if (text && to_newline) {
@@ -69,4 +68,4 @@ CopiedRun copy_bytes(const unsigned char* from, size_t available, unsigned char*
   return run;
 }
 
-}  // namespace keldrun::platform
+}  // namespace keldrun::format
