@@ -3,9 +3,11 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string_view>
 
 #include "engine/database_generation.h"
 #include "format/database_table.h"
+#include "format/index_key.h"
 #include "platform/file.h"
 #include "session/bounded_text.h"
 #include "session/session_context.h"
@@ -17,29 +19,21 @@ namespace {
 // Room of a key as the index compares it: at most the widest entry the door reads.
 constexpr size_t kIndexKeyRoom = format::kMaxIndexEntrySize + 1;
 
-// The key as the index compares it, NUL-terminated: the call sign's digit and suffix field
-// (positions 2 to 5; the prefix field is not in the index); nine characters of the last
-// name, blank-padded, then the first name's first character; the ZIP or city key as it is.
-void index_key_of(const SearchKey& key, char (&out)[kIndexKeyRoom]) {
-  std::memset(out, 0, sizeof out);
-  switch (key.database) {
-    case format::Database::kCallsign: {
-      const size_t length = std::strlen(key.text);
-      for (size_t i = 2; i < 6 && i < length; ++i) out[i - 2] = key.text[i];
-      return;
-    }
-    case format::Database::kName: {
-      size_t i = 0;
-      for (; i < 9 && key.names->last_name[i] != '\0'; ++i) out[i] = key.names->last_name[i];
-      for (; i < 9; ++i) out[i] = ' ';
-      out[9] = key.names->first_name[0];
-      return;
-    }
-    case format::Database::kZip:
-    case format::Database::kCity:
-      break;
+// The key as the index compares it (format/index_key.h), NUL-terminated: the name key from
+// the state's names, the others from the key's text (the city key already holds the state
+// code and the city).
+void index_key_of(const SearchKey& key, unsigned char (&out)[kIndexKeyRoom]) {
+  if (key.database == format::Database::kName) {
+    // Bounded by their rooms: a state file's texts need not end in a NUL.
+    const SessionState& names = *key.names;
+    const std::string_view last(names.last_name, strnlen(names.last_name, sizeof names.last_name));
+    const std::string_view first(names.first_name,
+                                 strnlen(names.first_name, sizeof names.first_name));
+    format::index_key(key.database, last, first, out, kIndexKeyRoom - 1);
+  } else {
+    format::index_key(key.database, key.text, {}, out, kIndexKeyRoom - 1);
   }
-  copy_cut(out, sizeof out, key.text);
+  out[kIndexKeyRoom - 1] = 0;
 }
 
 // One range step after the bound has been moved: false when at most one entry remains.
@@ -80,7 +74,7 @@ IndexSearchResult probe_index(const SearchKey& key, IndexEntries& entries) {
   const format::DatabaseFormat& layout = format::database_format(key.database);
   const size_t uncompared = layout.index_entry_size - layout.index_compared;
   const size_t compared = header.entry_size - uncompared;
-  char index_key[kIndexKeyRoom];
+  unsigned char index_key[kIndexKeyRoom];
   index_key_of(key, index_key);
   IndexRange range;
   range.high = header.entry_count;
@@ -89,7 +83,8 @@ IndexSearchResult probe_index(const SearchKey& key, IndexEntries& entries) {
   for (;;) {
     if (!entries.read_entry(range.probe, entry)) return cannot_read(header);
     entry[header.entry_size] = '\0';
-    const int order = std::strncmp(index_key, entry, compared);
+    const int order = format::compare_index_keys(
+        index_key, reinterpret_cast<const unsigned char*>(entry), compared);
     if (!(order > 0 ? range_go_higher(range) : range_go_lower(range))) break;
   }
   IndexSearchResult result;

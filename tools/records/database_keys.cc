@@ -3,11 +3,11 @@
 
 #include <cstring>
 
+#include "format/index_key.h"
+
 namespace keldrun::tools::records {
 
 namespace {
-
-constexpr std::size_t kNameIndexLastNameLength = 9;
 
 class KeyWriter {
  public:
@@ -51,12 +51,6 @@ void write_search_order(format::Database database, const RecordFields& f, KeyWri
       key.separator();
       key.text(f.field[6]);
       break;
-  }
-}
-
-void copy_padded(unsigned char* out, std::size_t room, std::string_view text, char pad) {
-  for (std::size_t i = 0; i < room; ++i) {
-    out[i] = static_cast<unsigned char>(i < text.size() ? text[i] : pad);
   }
 }
 
@@ -109,38 +103,26 @@ std::size_t index_compared_length(format::Database database) {
 }
 
 void index_entry_form(format::Database database, const RecordFields& f, unsigned char* out) {
+  const std::size_t width = index_entry_size(database);
   switch (database) {
-    case format::Database::kCallsign: {
-      char ordered[kCallSignLength] = {' ', ' ', ' ', ' ', ' ', ' '};
-      if (f.field[0].size() >= kCallSignLength) call_sign_order_bytes(f.field[0].data(), ordered);
-      std::memcpy(out, ordered, 4);
+    case format::Database::kCallsign:
+      format::index_key(database, f.field[0], {}, out, width);
       break;
-    }
     case format::Database::kName:
-      copy_padded(out, kNameIndexLastNameLength, f.field[2], ' ');
-      out[9] = f.field[3].empty() ? 0 : static_cast<unsigned char>(f.field[3][0]);
-      out[10] = 0;
+      format::index_key(database, f.field[2], f.field[3], out, width);
       break;
     case format::Database::kZip:
-      copy_padded(out, 6, f.field[8], '\0');
+      format::index_key(database, f.field[8], {}, out, width);
       break;
-    case format::Database::kCity: {
-      std::string_view state = f.field[7].substr(0, f.field[7].size() < 8 ? f.field[7].size() : 8);
-      copy_padded(out, 8, state, '\0');
-      if (state.size() < 8) copy_padded(out + state.size(), 8 - state.size(), f.field[6], '\0');
+    case format::Database::kCity:
+      format::index_key(database, f.field[7], f.field[6], out, width);
       break;
-    }
   }
 }
 
 int compare_index_entries(format::Database database, const unsigned char* a,
                           const unsigned char* b) {
-  std::size_t length = index_compared_length(database);
-  for (std::size_t i = 0; i < length; ++i) {
-    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
-    if (a[i] == 0) return 0;
-  }
-  return 0;
+  return format::compare_index_keys(a, b, index_compared_length(database));
 }
 
 }  // namespace keldrun::tools::records
