@@ -21,7 +21,7 @@
 #include "platform/process.h"
 #include "session/catalogue.h"
 #include "session/program_config.h"
-#include "session/run.h"
+#include "door/run.h"
 #include "session/session_context.h"
 
 namespace {

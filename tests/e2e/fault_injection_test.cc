@@ -196,9 +196,7 @@ std::string state_bytes_for(const Exercise& exercise) {
   SessionState state;
   state.menu_state = exercise.menu_state;
   std::snprintf(state.state_code, sizeof state.state_code, "%s", exercise.state_code);
-  unsigned char bytes[kStateFileSize];
-  encode_session_state(state, bytes);
-  return std::string(reinterpret_cast<char*>(bytes), kStateFileSize);
+  return testing::state_file_bytes(state);
 }
 
 // Deterministic garbage: every byte value, CR, LF and Ctrl-Z among them.
@@ -295,12 +293,12 @@ std::string prompt_of(int16_t menu_state) {
 
 int16_t stored_menu_state(const std::string& bytes) {
   if (bytes.size() != static_cast<size_t>(kStateFileSize)) return -1;
-  return decode_session_state(reinterpret_cast<const unsigned char*>(bytes.data())).menu_state;
+  return testing::state_from_file_bytes(bytes).menu_state;
 }
 
 bool is_whole_state(const std::string& bytes) {
   if (bytes.size() != static_cast<size_t>(kStateFileSize)) return false;
-  SessionState state = decode_session_state(reinterpret_cast<const unsigned char*>(bytes.data()));
+  SessionState state = testing::state_from_file_bytes(bytes);
   return state.menu_state >= MENU_MAIN && state.menu_state <= MENU_ZIP_MORE;
 }
 

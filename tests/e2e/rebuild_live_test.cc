@@ -35,9 +35,7 @@ constexpr int kRunsAtOnce = 12;
 std::string state_bytes(int16_t menu_state) {
   SessionState state;
   state.menu_state = menu_state;
-  unsigned char bytes[kStateFileSize];
-  encode_session_state(state, bytes);
-  return std::string(reinterpret_cast<char*>(bytes), kStateFileSize);
+  return testing::state_file_bytes(state);
 }
 
 struct Query {

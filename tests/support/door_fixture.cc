@@ -131,12 +131,6 @@ std::string numbered_catalogue() {
   return text;
 }
 
-std::string state_file_bytes(const SessionState& state) {
-  unsigned char bytes[kStateFileSize];
-  encode_session_state(state, bytes);
-  return std::string(reinterpret_cast<const char*>(bytes), kStateFileSize);
-}
-
 DoorFixture::DoorFixture() {
   char tmpl[] = "/tmp/kd-XXXXXX";
   if (mkdtemp(tmpl) == nullptr) throw std::runtime_error("mkdtemp failed");
@@ -231,12 +225,7 @@ void DoorFixture::set_state_bytes(const std::string& bytes, const std::string& s
 }
 
 SessionState DoorFixture::state(const std::string& session_file) const {
-  const std::string bytes = state_bytes(session_file);
-  unsigned char raw[kStateFileSize] = {};
-  for (size_t i = 0; i < bytes.size() && i < sizeof raw; ++i) {
-    raw[i] = static_cast<unsigned char>(bytes[i]);
-  }
-  return decode_session_state(raw);
+  return state_from_file_bytes(state_bytes(session_file));
 }
 
 void DoorFixture::set_state(const SessionState& state, const std::string& session_file) const {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "session/session_state.h"
+#include "state_file_bytes.h"
 
 namespace keldrun::testing {
 
@@ -33,9 +34,6 @@ int wait_status(int pid);
 
 // The test catalogue: label n is "Ln", message n is "<n>" followed by a line end.
 std::string numbered_catalogue();
-
-// `state` as the bytes of a state file.
-std::string state_file_bytes(const SessionState& state);
 
 class DoorFixture {
  public:

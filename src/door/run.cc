@@ -1,6 +1,6 @@
 // The run of one invocation: usage, counter, configuration, catalogue, host values, state
 // file, and the typed line handed to the menu.
-#include "session/run.h"
+#include "door/run.h"
 
 #include <cstdio>
 #include <cstring>
