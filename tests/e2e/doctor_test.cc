@@ -236,6 +236,63 @@ TEST_F(Doctor, StateDirectoryWithoutWritePermissionIsAProblem) {
       << run.out;
 }
 
+// Run as the board's user (here an unprivileged user the installation is handed to), doctor
+// sees what the door will: its own state directory writable, one without write permission
+// not, and neither is a directory the superuser owns, which doctor run as the superuser calls
+// a directory with write permission. Needs the superuser to hand the files over.
+TEST_F(Doctor, AsTheBoardsUserTheStateDirectoryIsTriedAsTheDoorWouldTryIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "handing the installation to another user needs root";
+  const char* setpriv = "/usr/bin/setpriv";
+  if (access(setpriv, X_OK) != 0) GTEST_SKIP() << "no setpriv to run doctor as another user";
+  constexpr uid_t kBoardUser = 65534;  // nobody
+  constexpr gid_t kBoardGroup = 65534;
+  auto hand_over = [](const std::string& path, uid_t user, gid_t group) {
+    ASSERT_EQ(lchown(path.c_str(), user, group), 0) << path;
+  };
+  hand_over(door.root(), kBoardUser, kBoardGroup);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(door.root())) {
+    hand_over(entry.path().string(), kBoardUser, kBoardGroup);
+  }
+  auto doctor_as_board = [&]() {
+    return testing::run_program(
+        setpriv,
+        {setpriv, "--reuid=" + std::to_string(kBoardUser), "--regid=" + std::to_string(kBoardGroup),
+         "--clear-groups", KELDRUN_ADMIN_PATH, "doctor", door.door_argv0()},
+        door.root());
+  };
+  const std::string what = "value 2, state directory: " + door.path("state/");
+
+  RunResult run = doctor_as_board();
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_TRUE(has_line(run, "ok: " + what + ", a directory the door can write in")) << run.out;
+  EXPECT_EQ(run.out.find("superuser"), std::string::npos) << run.out;
+  EXPECT_TRUE(std::filesystem::is_empty(door.path("state")));
+
+  std::filesystem::permissions(
+      door.path("state"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  run = doctor_as_board();
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_TRUE(has_line(run, "problem: " + what +
+                                " is not writable: the door cannot store a "
+                                "state file"))
+      << run.out;
+
+  // The superuser's own directory: writable for doctor as the superuser, not for the board.
+  std::filesystem::permissions(door.path("state"), std::filesystem::perms::owner_all |
+                                                       std::filesystem::perms::group_read |
+                                                       std::filesystem::perms::group_exec |
+                                                       std::filesystem::perms::others_read |
+                                                       std::filesystem::perms::others_exec);
+  hand_over(door.path("state"), 0, 0);
+  EXPECT_TRUE(has_line(doctor(), "ok: " + what + ", a directory with write permission"));
+  run = doctor_as_board();
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_TRUE(has_line(run, "problem: " + what +
+                                " is not writable: the door cannot store a "
+                                "state file"))
+      << run.out;
+}
+
 // Values are shown as the door takes them: quoted when blanks at either end are part of them.
 TEST_F(Doctor, PaddedValuesAreShownQuoted) {
   door.write_file("door/KELDRUN.CFG", door.path("host/HOST.CFG") + "\r\n  " + door.path("state/") +
