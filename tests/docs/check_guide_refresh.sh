@@ -18,16 +18,8 @@ fail() {
   failures=$((failures + 1))
 }
 
-work=$(mktemp -d)
-server_pid=""
-cleanup() {
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-# Nothing may go through a proxy: every request is for 127.0.0.1.
-unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY ALL_PROXY all_proxy
-export no_proxy='*' NO_PROXY='*'
+source "$(dirname "$0")/../support/local_http_server.sh"
+source "$(dirname "$0")/../support/well_formed_copy.sh"
 
 # The lines of every fenced block opened with "```KIND", in order.
 blocks_of() {
@@ -92,16 +84,6 @@ PY
     return 1
   fi
 }
-# The test files hold malformed rows on purpose, more than the 1% the documented job lets
-# pass: copies without them, the rows found by the importers' own --rejects lists.
-well_formed() {  # SUBCOMMAND FILE-OR-FOLDER COPY
-  cp -r "$2" "$3"
-  "$admin" "$1" --max-malformed 100 --rejects "$work/rejects.txt" "$3" "$work/rows.txt" >/dev/null ||
-    fail "$1 of the test files failed"
-  sort -t: -k2,2nr "$work/rejects.txt" | while IFS=: read -r file line _; do
-    sed -i "${line}d" "$file"
-  done
-}
 well_formed import-uls "$data/uls" "$work/uls"
 well_formed import-ised "$data/ised/amateur_delim.txt" "$work/amateur_delim.txt"
 # A daily of the day after the weekly (its counts file says Sunday 1 March 2026): a new
@@ -123,14 +105,8 @@ command -v python3 >/dev/null || {
   echo "skipped: no python3 for the test server"
   exit $skipped
 }
-python3 "$serve" "$www" "$work/port" "$work/requests.log" "$work/cut" "$work/flaky" 300 &
-server_pid=$!
-for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.05; done
-[ -s "$work/port" ] || {
-  echo "FAIL: the test server did not start" >&2
-  exit 1
-}
-local_base=http://127.0.0.1:$(cat "$work/port")
+start_test_server "$serve" "$www" "$work/requests.log" 300
+local_base=$test_server_base
 
 # ---- running a documented job --------------------------------------------------------------
 # A door directory in the scratch directory stands for /srv/bbs/kd: a live directory built

@@ -39,17 +39,6 @@ std::set<std::string> names_in(const DoorFixture& door, const std::string& relat
   return names;
 }
 
-// The eight files of a generation, concatenated, to compare generations.
-std::string generation_bytes(const DoorFixture& door, const std::string& dir) {
-  std::string bytes;
-  for (int n = 1; n <= 4; ++n) {
-    for (const char* suffix : {".dat", "x.dat"}) {
-      bytes += door.read_file(dir + "/tarvo" + std::to_string(n) + suffix) + "\n--\n";
-    }
-  }
-  return bytes;
-}
-
 class DataLifecycle : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -78,12 +67,12 @@ TEST_F(DataLifecycle, ASecondBuildFailsAtOnceOrWaitsForTheFirst) {
   int lock = open(door_.path("db.keldrun-lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   ASSERT_GE(lock, 0);
   ASSERT_EQ(flock(lock, LOCK_EX), 0);
-  std::string before = generation_bytes(door_, "db");
+  std::string before = door_.generation_bytes("db");
   RunResult busy = build("sample/records.txt");
   EXPECT_EQ(busy.status, kBusyStatus);
   EXPECT_NE(busy.err.find("another build of this directory is running"), std::string::npos)
       << busy.err;
-  EXPECT_EQ(generation_bytes(door_, "db"), before);
+  EXPECT_EQ(door_.generation_bytes("db"), before);
   int waiting = testing::spawn_to_files(
       KELDRUN_ADMIN_PATH,
       {"keldrun-admin", "build", "--wait", door_.path("sample/records.txt"), door_.path("db")},
@@ -92,19 +81,19 @@ TEST_F(DataLifecycle, ASecondBuildFailsAtOnceOrWaitsForTheFirst) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   int status = 0;
   EXPECT_EQ(waitpid(waiting, &status, WNOHANG), 0) << "--wait did not wait";
-  EXPECT_EQ(generation_bytes(door_, "db"), before);
+  EXPECT_EQ(door_.generation_bytes("db"), before);
   close(lock);
   EXPECT_EQ(testing::wait_status(waiting), 0) << door_.read_file("wait.err");
-  EXPECT_NE(generation_bytes(door_, "db"), before);
+  EXPECT_NE(door_.generation_bytes("db"), before);
 }
 
 // Builds of two versions started together, again and again: each pair runs one after the
 // other, and the directory is always one whole build of one of them.
 TEST_F(DataLifecycle, ConcurrentBuildsTakeTurns) {
   ASSERT_EQ(build("small.txt").status, 0);
-  std::string small_bytes = generation_bytes(door_, "db");
+  std::string small_bytes = door_.generation_bytes("db");
   ASSERT_EQ(build("sample/records.txt").status, 0);
-  std::string sample_bytes = generation_bytes(door_, "db");
+  std::string sample_bytes = door_.generation_bytes("db");
   for (int pair = 0; pair < 8; ++pair) {
     int a = testing::spawn_to_files(
         KELDRUN_ADMIN_PATH,
@@ -116,7 +105,7 @@ TEST_F(DataLifecycle, ConcurrentBuildsTakeTurns) {
         door_.path("b.err"));
     ASSERT_EQ(testing::wait_status(a), 0) << door_.read_file("a.err");
     ASSERT_EQ(testing::wait_status(b), 0) << door_.read_file("b.err");
-    std::string now = generation_bytes(door_, "db");
+    std::string now = door_.generation_bytes("db");
     EXPECT_TRUE(now == small_bytes || now == sample_bytes) << "pair " << pair << " mixed";
     EXPECT_EQ(door_.admin({"check", door_.path("db")}).status, 0);
   }
@@ -126,9 +115,9 @@ TEST_F(DataLifecycle, ConcurrentBuildsTakeTurns) {
 // staging directory and leaves only the live generation, the previous one and the lock.
 TEST_F(DataLifecycle, AKilledBuildLeavesNothingAfterTheNextBuild) {
   ASSERT_EQ(build("sample/records.txt").status, 0);
-  std::string sample_bytes = generation_bytes(door_, "db");
+  std::string sample_bytes = door_.generation_bytes("db");
   ASSERT_EQ(build("small.txt").status, 0);
-  std::string small_bytes = generation_bytes(door_, "db");
+  std::string small_bytes = door_.generation_bytes("db");
   std::mt19937 random(7);
   for (int round = 0; round < 12; ++round) {
     int pid = testing::spawn_to_files(
@@ -138,10 +127,10 @@ TEST_F(DataLifecycle, AKilledBuildLeavesNothingAfterTheNextBuild) {
     std::this_thread::sleep_for(std::chrono::microseconds(random() % 150000));
     kill(pid, SIGKILL);
     testing::wait_status(pid);
-    std::string now = generation_bytes(door_, "db");
+    std::string now = door_.generation_bytes("db");
     EXPECT_TRUE(now == small_bytes || now == sample_bytes) << "round " << round;
     ASSERT_EQ(build("small.txt").status, 0);
-    EXPECT_EQ(generation_bytes(door_, "db"), small_bytes);
+    EXPECT_EQ(door_.generation_bytes("db"), small_bytes);
   }
   std::set<std::string> expected = {"db", "db.keldrun-previous", "db.keldrun-lock"};
   std::set<std::string> left;
@@ -181,7 +170,7 @@ TEST_F(DataLifecycle, AKilledDoorRunLeavesNothingAfterTheNextRun) {
 
 TEST_F(DataLifecycle, AnUnwritableRejectsFileStopsTheBuildBeforeTheDirectoryChanges) {
   ASSERT_EQ(build("small.txt").status, 0);
-  std::string before = generation_bytes(door_, "db");
+  std::string before = door_.generation_bytes("db");
   std::set<std::string> previous = names_in(door_, "db.keldrun-previous");
   door_.write_file("bad.txt", small_ + "NOT A RECORD\n");
   for (const std::string& rejects : {door_.path("missing-dir/rejects"), door_.path("db")}) {
@@ -189,7 +178,7 @@ TEST_F(DataLifecycle, AnUnwritableRejectsFileStopsTheBuildBeforeTheDirectoryChan
     RunResult run = build("bad.txt", {"--rejects", rejects});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find(rejects), std::string::npos) << run.err;
-    EXPECT_EQ(generation_bytes(door_, "db"), before);
+    EXPECT_EQ(door_.generation_bytes("db"), before);
     EXPECT_EQ(names_in(door_, "db.keldrun-previous"), previous);
     EXPECT_FALSE(door_.exists("db.keldrun-staging"));
   }
@@ -200,7 +189,7 @@ TEST_F(DataLifecycle, AnUnwritableRejectsFileStopsTheBuildBeforeTheDirectoryChan
 
 TEST_F(DataLifecycle, AnInputWithNoRecordIsRefusedUnlessAllowed) {
   ASSERT_EQ(build("small.txt").status, 0);
-  std::string before = generation_bytes(door_, "db");
+  std::string before = door_.generation_bytes("db");
   door_.write_file("empty.txt", "\n");
   door_.write_file("refs.txt", "QB1BBB|:|QA1AAA\n");
   for (const char* input : {"empty.txt", "refs.txt"}) {
@@ -208,7 +197,7 @@ TEST_F(DataLifecycle, AnInputWithNoRecordIsRefusedUnlessAllowed) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("holds no record; nothing written (--allow-empty"), std::string::npos)
         << run.err;
-    EXPECT_EQ(generation_bytes(door_, "db"), before);
+    EXPECT_EQ(door_.generation_bytes("db"), before);
   }
   EXPECT_EQ(build("empty.txt", {"--allow-empty"}).status, 0);
   EXPECT_EQ(door_.read_file("db/tarvo1.dat").find("QA1AAA"), std::string::npos);
@@ -318,16 +307,16 @@ TEST_F(DataLifecycle, ALeftLinkNameOfAStateFileIsRemovedByTheSessionsNextRun) {
 TEST_F(DataLifecycle, UpdateSwitchesOnlyAfterEveryStepAndRollbackSwitchesBack) {
   RunResult first = door_.admin({"update", "--records", door_.path("small.txt"), door_.path("db")});
   ASSERT_EQ(first.status, 0) << first.err;
-  std::string small_bytes = generation_bytes(door_, "db");
+  std::string small_bytes = door_.generation_bytes("db");
   EXPECT_NE(small_bytes.find("QA1AAA"), std::string::npos);
   door_.write_file("more.txt", "QB2BBB|A|JONES|ANN||2 OAK ST|CITY|OH|43001||||||\n");
   RunResult second = door_.admin({"update", "--records", door_.path("small.txt"), "--records",
                                   door_.path("more.txt"), door_.path("db")});
   ASSERT_EQ(second.status, 0) << second.err;
   EXPECT_NE(second.out.find("db: the new generation is live"), std::string::npos) << second.out;
-  std::string both_bytes = generation_bytes(door_, "db");
+  std::string both_bytes = door_.generation_bytes("db");
   EXPECT_NE(both_bytes.find("QB2BBB"), std::string::npos);
-  EXPECT_EQ(generation_bytes(door_, "db.keldrun-previous"), small_bytes);
+  EXPECT_EQ(door_.generation_bytes("db.keldrun-previous"), small_bytes);
 
   struct Failing {
     std::vector<std::string> inputs;
@@ -350,8 +339,8 @@ TEST_F(DataLifecycle, UpdateSwitchesOnlyAfterEveryStepAndRollbackSwitchesBack) {
                            " is unchanged"),
               std::string::npos)
         << run.err;
-    EXPECT_EQ(generation_bytes(door_, "db"), both_bytes);
-    EXPECT_EQ(generation_bytes(door_, "db.keldrun-previous"), small_bytes);
+    EXPECT_EQ(door_.generation_bytes("db"), both_bytes);
+    EXPECT_EQ(door_.generation_bytes("db.keldrun-previous"), small_bytes);
     EXPECT_FALSE(door_.exists("db.keldrun-staging"));
     EXPECT_FALSE(door_.exists("db.keldrun-update"));
   }
@@ -359,11 +348,11 @@ TEST_F(DataLifecycle, UpdateSwitchesOnlyAfterEveryStepAndRollbackSwitchesBack) {
 
   RunResult back = door_.admin({"rollback", door_.path("db")});
   EXPECT_EQ(back.status, 0) << back.err;
-  EXPECT_EQ(generation_bytes(door_, "db"), small_bytes);
+  EXPECT_EQ(door_.generation_bytes("db"), small_bytes);
   door_.start_at(MENU_CALLSIGN);
   EXPECT_EQ(door_.type({"QB2BBB"}).out.find("JONES"), std::string::npos);
   EXPECT_EQ(door_.admin({"rollback", door_.path("db")}).status, 0);
-  EXPECT_EQ(generation_bytes(door_, "db"), both_bytes);
+  EXPECT_EQ(door_.generation_bytes("db"), both_bytes);
   RunResult none = door_.admin({"rollback", door_.path("elsewhere")});
   EXPECT_EQ(none.status, 1);
   EXPECT_NE(none.err.find("no previous generation"), std::string::npos) << none.err;

@@ -16,17 +16,6 @@ namespace {
 using testing::DoorFixture;
 using testing::RunResult;
 
-// The eight database files of a generation, concatenated.
-std::string generation_bytes(const DoorFixture& door, const std::string& dir) {
-  std::string bytes;
-  for (int n = 1; n <= 4; ++n) {
-    for (const char* suffix : {".dat", "x.dat"}) {
-      bytes += door.read_file(dir + "/tarvo" + std::to_string(n) + suffix) + "\n--\n";
-    }
-  }
-  return bytes;
-}
-
 // The lines of `text` that start with `prefix`.
 std::vector<std::string> lines_starting(const std::string& text, const std::string& prefix) {
   std::vector<std::string> found;
@@ -78,7 +67,7 @@ TEST_F(UpdateHistory, ChangesAreCountedAndTheSameRecordsDoNotSwitch) {
   EXPECT_EQ(lines_starting(first.out, "records:"),
             std::vector<std::string>{"records: 3 (" + records("us.txt") + " 2, " +
                                      records("local.txt") + " 1); cross-references: 0"});
-  std::string first_bytes = generation_bytes(door_, "db");
+  std::string first_bytes = door_.generation_bytes("db");
 
   door_.write_file("us.txt", kSecond);
   RunResult second = update({"us.txt", "local.txt"});
@@ -89,7 +78,7 @@ TEST_F(UpdateHistory, ChangesAreCountedAndTheSameRecordsDoNotSwitch) {
                                      " 0 added, 0 removed, 0 changed; cross-references 1 added, "
                                      "0 removed"});
   EXPECT_NE(second.out.find("db: the new generation is live"), std::string::npos) << second.out;
-  std::string second_bytes = generation_bytes(door_, "db");
+  std::string second_bytes = door_.generation_bytes("db");
   ASSERT_NE(second_bytes, first_bytes);
 
   // The same records again: nothing is built, nothing switched, and the generation rollback
@@ -101,8 +90,8 @@ TEST_F(UpdateHistory, ChangesAreCountedAndTheSameRecordsDoNotSwitch) {
                                      ": the records are the same as the live generation's; "
                                      "nothing switched"});
   EXPECT_EQ(same.out.find("built"), std::string::npos) << same.out;  // no build, no "built:"
-  EXPECT_EQ(generation_bytes(door_, "db"), second_bytes);
-  EXPECT_EQ(generation_bytes(door_, "db.keldrun-previous"), first_bytes);
+  EXPECT_EQ(door_.generation_bytes("db"), second_bytes);
+  EXPECT_EQ(door_.generation_bytes("db.keldrun-previous"), first_bytes);
   EXPECT_FALSE(door_.exists("db.keldrun-staging"));
   EXPECT_FALSE(door_.exists("db.keldrun-update"));
 
@@ -121,7 +110,7 @@ TEST_F(UpdateHistory, ChangesAreCountedAndTheSameRecordsDoNotSwitch) {
   RunResult repaired = update({"us.txt", "local.txt"});
   ASSERT_EQ(repaired.status, 0) << repaired.err;
   EXPECT_NE(repaired.out.find("the new generation is live"), std::string::npos);
-  EXPECT_EQ(generation_bytes(door_, "db"), second_bytes);
+  EXPECT_EQ(door_.generation_bytes("db"), second_bytes);
 }
 
 // status after two updates and a rollback; the report files in a generation do not bother

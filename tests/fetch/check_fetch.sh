@@ -17,17 +17,7 @@ command -v python3 >/dev/null || {
   echo "skipped: no python3 for the test server"
   exit 77
 }
-# Nothing may go through a proxy: every request is for 127.0.0.1.
-unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY ALL_PROXY all_proxy
-export no_proxy='*' NO_PROXY='*'
-
-work=$(mktemp -d)
-server_pid=""
-cleanup() {
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../support/local_http_server.sh"
 
 www=$work/www
 mkdir -p "$www/uls/complete" "$www/uls/daily" "$www/ised" "$work/dl"
@@ -41,14 +31,8 @@ stand_in "$www/uls/daily/l_am_sun.zip" sunday "2026-03-02 06:00:00 UTC"
 stand_in "$www/uls/daily/l_am_mon.zip" monday "2026-03-03 06:00:00 UTC"
 stand_in "$www/ised/amateur_delim.zip" canada
 
-python3 "$serve" "$www" "$work/port" "$work/log" "$work/cut" "$work/flaky" 120 &
-server_pid=$!
-for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.05; done
-[ -s "$work/port" ] || {
-  echo "FAIL: the test server did not start" >&2
-  exit 1
-}
-base=http://127.0.0.1:$(cat "$work/port")
+start_test_server "$serve" "$www" "$work/log" 120
+base=$test_server_base
 
 fetch_uls() {  # fetch-uls with the local addresses; output in $work/out, $work/err
   "$admin" fetch-uls --no-progress --base-url "$base/uls" --retry-pause 0 "$@" "$work/dl" \

@@ -51,14 +51,7 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
         z.write(path, os.path.basename(path))
 PY
 }
-well_formed() {  # SUBCOMMAND FILE-OR-FOLDER COPY: the copy without the rows the importer rejects
-  cp -r "$2" "$3"
-  "$admin" "$1" --max-malformed 100 --rejects "$work/rejects.txt" "$3" "$work/rows.txt" >/dev/null ||
-    fail "$1 of the test files failed"
-  sort -t: -k2,2nr "$work/rejects.txt" | while IFS=: read -r file line _; do
-    sed -i "${line}d" "$file"
-  done
-}
+source "$(dirname "$0")/../support/well_formed_copy.sh"
 mkdir -p "$work/inputs" "$work/run"
 well_formed import-uls "$data/uls" "$work/inputs/uls"
 well_formed import-ised "$data/ised/amateur_delim.txt" "$work/inputs/amateur_delim.txt"

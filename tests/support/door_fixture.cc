@@ -193,6 +193,16 @@ std::string DoorFixture::read_file(const std::string& relative) const {
   return buffer.str();
 }
 
+std::string DoorFixture::generation_bytes(const std::string& dir) const {
+  std::string bytes;
+  for (int n = 1; n <= 4; ++n) {
+    for (const char* suffix : {".dat", "x.dat"}) {
+      bytes += read_file(dir + "/tarvo" + std::to_string(n) + suffix) + "\n--\n";
+    }
+  }
+  return bytes;
+}
+
 bool DoorFixture::exists(const std::string& relative) const {
   return std::filesystem::exists(path(relative));
 }

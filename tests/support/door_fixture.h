@@ -46,6 +46,9 @@ class DoorFixture {
   std::string path(const std::string& relative) const { return root_ + "/" + relative; }
   void write_file(const std::string& relative, const std::string& content) const;
   std::string read_file(const std::string& relative) const;
+  // The eight database and index files of the generation in `dir`, concatenated with a
+  // separator after each, to compare two generations byte for byte.
+  std::string generation_bytes(const std::string& dir) const;
   bool exists(const std::string& relative) const;
   void remove(const std::string& relative) const;
 
