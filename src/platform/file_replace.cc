@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "platform/door_open.h"
+#include "platform/one_step_write.h"
 #include "platform/path_map.h"
 #include "platform/system_calls.h"
 #include "platform/unnamed_file.h"
@@ -23,100 +24,32 @@ namespace keldrun::platform {
 
 namespace {
 
-// The caller's last word on a replacement (see replace_file), asked once the new file has
-// taken the old one's place.
-class CommitGate {
- public:
-  explicit CommitGate(AfterCommit after_commit) : after_commit_(after_commit) {}
-  bool open() { return after_commit_ == nullptr || after_commit_(); }
-
- private:
-  AfterCommit after_commit_;
-};
-
-bool write_all(const SystemCalls& calls, int fd, const unsigned char* bytes, size_t size,
-               off_t offset) {
-  size_t done = 0;
-  while (done < size) {
-    ssize_t put = calls.pwrite(fd, bytes + done, size - done, offset + static_cast<off_t>(done));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    done += static_cast<size_t>(put);
-  }
-  return true;
-}
-
-// Puts the complete file `temporary` in the place of `name`, both names in the directory
-// `dir_fd`, in one step. Where the file exists, the two names are exchanged and the old file,
-// now under the temporary name, is removed: a rename over an existing file makes ext4 write
-// the new file's data back at once (its replace-by-rename rule), which costs more than the
-// rest of a run; the exchange does not.
-// Once in place, the gate is asked; when it refuses, the old file is put back by a second
-// exchange (a file that did not exist is removed again; after a plain rename over an existing
-// file there is nothing to put back) and the answer is false.
-bool put_in_place_at(const SystemCalls& calls, int dir_fd, const char* temporary, const char* name,
-                     bool exists, CommitGate& gate) {
-  if (exists && calls.renameat2(dir_fd, temporary, dir_fd, name, RENAME_EXCHANGE) == 0) {
-    const bool kept = gate.open();
-    if (!kept) calls.renameat2(dir_fd, temporary, dir_fd, name, RENAME_EXCHANGE);
-    calls.unlinkat(dir_fd, temporary, 0);
-    return kept;
-  }
-  // No file to exchange with (or no exchange on this file system): a plain rename. When the
-  // temporary name itself was taken away meanwhile, this fails too.
-  if (calls.renameat(dir_fd, temporary, dir_fd, name) != 0) return false;
-  if (gate.open()) return true;
-  if (!exists) calls.unlinkat(dir_fd, name, 0);
-  return false;
-}
-
-// Removes the `.NAME.keldrun-new` file that a run writing through an unnamed file leaves
-// when it is killed between its link and its exchange: a regular file whose writer's
-// lock is gone, and still the one under that name. A run still at work holds its file's lock,
-// and its file is left alone.
-void remove_stale_link_name(const SystemCalls& calls, int dir_fd, const char* name) {
-  char link[kMappedPathRoom];
-  if (!link_name_of(name, link, sizeof link)) return;
-  int fd = calls.openat(dir_fd, link, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
-  if (fd < 0) return;  // nearly always: there is none
-  struct stat found;
-  struct stat now;
-  if (calls.fstat(fd, &found) == 0 && S_ISREG(found.st_mode) &&
-      calls.flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-      calls.fstatat(dir_fd, link, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == found.st_dev &&
-      now.st_ino == found.st_ino) {
-    calls.unlinkat(dir_fd, link, 0);
-  }
-  calls.close(fd);
-}
-
 // Writes the new file as an unnamed file of the directory (O_TMPFILE), which gets a name only
 // once it is complete: a run killed while writing leaves nothing behind. Every step works
 // relative to the directory, opened once, so that the directory's path is walked once.
 // -1 where the file system has no unnamed files (or no way to name one), and the caller uses
 // a named temporary file instead.
 int replace_through_unnamed_file(const SystemCalls& calls, int dir_fd, const char* name,
-                                 bool exists, const void* data, size_t size, CommitGate& gate) {
-  int fd = calls.openat(dir_fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+                                 bool exists, const void* data, size_t size,
+                                 AfterCommit after_commit) {
+  int fd = create_unnamed_file(calls, dir_fd, ".", 0600, TemporaryMode::kLessUmask);
   if (fd < 0) return lacks_unnamed_files(errno) ? -1 : 0;
   // Locked while this run lives, so that a run that finds the file under its link name can
-  // tell that its writer is still at work (see remove_stale_link_name). A new file's lock is
-  // never taken.
+  // tell that its writer is still at work (StaleLinkName::kRemoveWhenUnlocked). A new file's
+  // lock is never taken.
   calls.flock(fd, LOCK_EX | LOCK_NB);
   char swap[kMappedPathRoom];
-  bool ok = link_name_of(name, swap, sizeof swap) &&
-            write_all(calls, fd, static_cast<const unsigned char*>(data), size, 0);
+  bool ok = link_name_of(name, swap, sizeof swap) && write_all(calls, fd, data, size);
   bool placed = false;
   if (ok) {
     // A name left by a killed run is removed first; one that a run of the same session is
     // still writing at this moment keeps its name, and this run writes a named file instead.
-    remove_stale_link_name(calls, dir_fd, name);
-    int error = link_unnamed_file(fd, dir_fd, swap, calls);
+    int error = link_temporary(calls, fd, dir_fd, swap, StaleLinkName::kRemoveWhenUnlocked);
     if (error != 0) {
       calls.close(fd);
       return error == ENOSYS || error == EEXIST ? -1 : 0;  // a named file instead
     }
-    placed = put_in_place_at(calls, dir_fd, swap, name, exists, gate);
+    placed = put_in_place(calls, dir_fd, swap, name, exists, exists, after_commit);
     if (!placed) calls.unlinkat(dir_fd, swap, 0);
   }
   if (calls.close(fd) != 0) ok = false;
@@ -141,13 +74,14 @@ bool spare_name_of(const char* name, char* out, size_t size) {
 // directory cannot be locked, the spare is not a regular file of this program's alone, or there is
 // no exchange) and another is taken.
 int replace_through_spare(const SystemCalls& calls, int dir_fd, const char* name, bool exists,
-                          const void* data, size_t size, CommitGate& gate) {
+                          const void* data, size_t size, AfterCommit after_commit) {
   char spare[kMappedPathRoom];
   if (!spare_name_of(name, spare, sizeof spare)) return -1;
   // Never waited for: a lock held by anything else (another run in the same microseconds, or
   // a program holding it for good) sends this run the other way, which needs no lock.
   if (calls.flock(dir_fd, LOCK_EX | LOCK_NB) != 0) return -1;
-  remove_stale_link_name(calls, dir_fd, name);
+  char link[kMappedPathRoom];
+  if (link_name_of(name, link, sizeof link)) remove_stale_link_name(calls, dir_fd, link);
   int result = -1;
   int fd =
       calls.openat(dir_fd, spare, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
@@ -156,9 +90,9 @@ int replace_through_spare(const SystemCalls& calls, int dir_fd, const char* name
   // linked in under the spare's name from elsewhere is never overwritten.
   if (fd >= 0 && calls.fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
       info.st_uid == geteuid()) {
-    bool written = write_all(calls, fd, static_cast<const unsigned char*>(data), size, 0) &&
-                   (static_cast<size_t>(info.st_size) <= size ||
-                    calls.ftruncate(fd, static_cast<off_t>(size)) == 0);
+    bool written =
+        write_all(calls, fd, data, size) && (static_cast<size_t>(info.st_size) <= size ||
+                                             calls.ftruncate(fd, static_cast<off_t>(size)) == 0);
     if (calls.close(fd) != 0) written = false;
     fd = -1;
     if (!written) {
@@ -166,14 +100,14 @@ int replace_through_spare(const SystemCalls& calls, int dir_fd, const char* name
     } else if (exists) {
       if (calls.renameat2(dir_fd, spare, dir_fd, name, RENAME_EXCHANGE) == 0) {
         // Refused once in place: the spare, which now holds the old bytes, is exchanged back.
-        result = gate.open() ? 1 : 0;
+        result = (after_commit == nullptr || after_commit()) ? 1 : 0;
         if (result == 0) calls.renameat2(dir_fd, spare, dir_fd, name, RENAME_EXCHANGE);
       } else if (errno != EINVAL && errno != ENOSYS) {
         result = 0;
       }
     } else if (calls.renameat(dir_fd, spare, dir_fd, name) == 0) {
       // Refused once in place: a file that did not exist before is removed again.
-      result = gate.open() ? 1 : 0;
+      result = (after_commit == nullptr || after_commit()) ? 1 : 0;
       if (result == 0) calls.unlinkat(dir_fd, name, 0);
     } else {
       result = 0;
@@ -189,21 +123,23 @@ int replace_through_spare(const SystemCalls& calls, int dir_fd, const char* name
 // that way is open, else through a new file created exclusively in the same directory.
 bool replace_through_new_file(const SystemCalls& calls, int dir_fd, const char* name,
                               const char* mapped, bool exists, const void* data, size_t size,
-                              CommitGate& gate) {
-  int spared = replace_through_spare(calls, dir_fd, name, exists, data, size, gate);
+                              AfterCommit after_commit) {
+  int spared = replace_through_spare(calls, dir_fd, name, exists, data, size, after_commit);
   if (spared >= 0) return spared == 1;
-  int unnamed = replace_through_unnamed_file(calls, dir_fd, name, exists, data, size, gate);
+  int unnamed = replace_through_unnamed_file(calls, dir_fd, name, exists, data, size, after_commit);
   if (unnamed >= 0) return unnamed == 1;
   char temporary[kMappedPathRoom];
   const char* slash = std::strrchr(mapped, '/');
   int dir_len = slash ? static_cast<int>(slash - mapped + 1) : 0;
   int written = std::snprintf(temporary, sizeof temporary, "%.*s.keldrun-XXXXXX", dir_len, mapped);
   if (written < 0 || static_cast<size_t>(written) >= sizeof temporary) return false;
-  int fd = calls.mkostemp(temporary, 0);
+  int fd = create_named_file(calls, temporary, 0600, TemporaryMode::kLessUmask);
   if (fd < 0) return false;
-  bool ok = write_all(calls, fd, static_cast<const unsigned char*>(data), size, 0);
+  bool ok = write_all(calls, fd, data, size);
   if (calls.close(fd) != 0) ok = false;
-  if (ok && put_in_place_at(calls, AT_FDCWD, temporary, mapped, exists, gate)) return true;
+  if (ok && put_in_place(calls, AT_FDCWD, temporary, mapped, exists, exists, after_commit)) {
+    return true;
+  }
   calls.unlinkat(AT_FDCWD, temporary, 0);
   return false;
 }
@@ -238,7 +174,6 @@ int open_parent_directory(const SystemCalls& calls, const char* mapped, const ch
 
 bool replace_file(const char* path, const void* data, size_t size, AfterCommit after_commit,
                   const SystemCalls& calls) {
-  CommitGate gate(after_commit);
   char mapped[kMappedPathRoom];
   if (!map_path_as_written(path, mapped, sizeof mapped) || mapped[0] == '\0') return false;
   // The directory is opened once, and the file looked at and replaced relative to it, so that
@@ -255,8 +190,9 @@ bool replace_file(const char* path, const void* data, size_t size, AfterCommit a
     exists = dir_fd >= 0 && calls.fstatat(dir_fd, name, &info, 0) == 0;
   }
   if (dir_fd < 0) return false;
-  bool replaced = (!exists || S_ISREG(info.st_mode)) &&
-                  replace_through_new_file(calls, dir_fd, name, mapped, exists, data, size, gate);
+  bool replaced =
+      (!exists || S_ISREG(info.st_mode)) &&
+      replace_through_new_file(calls, dir_fd, name, mapped, exists, data, size, after_commit);
   calls.close(dir_fd);
   return replaced;
 }

@@ -5,24 +5,18 @@
 
 #include <cstddef>
 
+#include "platform/one_step_write.h"
 #include "platform/system_calls.h"
 
 namespace keldrun::platform {
-
-// Asked by replace_file once the new file has taken the old one's place: false puts the old
-// file back (by a second exchange of names; a file that did not exist is removed again), so
-// that a caller can undo a replacement that something done in that moment shows was wrong.
-// Where the file system exchanges no names, an old file replaced by a plain rename cannot be
-// put back.
-using AfterCommit = bool (*)();
 
 // Replaces the file at `path` (a door path, path_map.h) with `size` bytes: they are written
 // to a new file in the same directory (the file's spare under a lock on the directory, an
 // unnamed file, or one created exclusively), which then takes the old file's place in one
 // step. On any failure the previous file is left as it was and the temporary file removed.
-// False on failure, when `after_commit` answers false, and for a path that names anything but
-// a regular file.
-// The system calls are those of `calls`.
+// `after_commit` (one_step_write.h) is asked once the new file is in place. False on
+// failure, when `after_commit` answers false, and for a path that names anything but
+// a regular file. The system calls are those of `calls`.
 bool replace_file(const char* path, const void* data, size_t size,
                   AfterCommit after_commit = nullptr, const SystemCalls& calls = kPosixSystemCalls);
 

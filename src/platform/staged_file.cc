@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/directories.h"
+#include "platform/one_step_write.h"
 #include "platform/unnamed_file.h"
 
 namespace keldrun::platform {
@@ -38,13 +39,12 @@ bool StagedFile::open(const std::string& directory, const std::string& name, std
   // An unnamed file needs a way to be linked in later: by its descriptor (Linux 6.10 on) or
   // through /proc, which is the way when /proc is there.
   if (calls_->access("/proc/self/fd", X_OK) == 0) {
-    fd_ = calls_->open(directory.empty() ? "." : directory.c_str(),
-                       O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+    // The door may run under another user: the files are readable by all, as a plain
+    // create with the usual umask would make them.
+    fd_ = create_unnamed_file(*calls_, AT_FDCWD, directory.empty() ? "." : directory.c_str(), 0644,
+                              TemporaryMode::kExact);
     if (fd_ >= 0) {
       unnamed_ = true;
-      // The door may run under another user: the files are readable by all, as a plain
-      // create with the usual umask would make them.
-      calls_->fchmod(fd_, 0644);
       return true;
     }
     if (!lacks_unnamed_files(errno)) {
@@ -60,14 +60,12 @@ bool StagedFile::open_named(const std::string& prefix, const std::string& name,
   std::string pattern = prefix + "." + name + ".tmp-XXXXXX";
   std::vector<char> path(pattern.begin(), pattern.end());
   path.push_back('\0');
-  // mkstemp creates the file with O_EXCL under a name no other file has.
-  fd_ = calls_->mkostemp(path.data(), O_CLOEXEC);
+  fd_ = create_named_file(*calls_, path.data(), 0644, TemporaryMode::kExact);
   if (fd_ < 0) {
     error = system_error("cannot create a temporary file", final_path_);
     return false;
   }
   temporary_path_ = path.data();
-  calls_->fchmod(fd_, 0644);
   return true;
 }
 
@@ -82,15 +80,9 @@ bool StagedFile::open(const std::string& path, std::string& error) {
 }
 
 bool StagedFile::flush(std::string& error) {
-  std::size_t done = 0;
-  while (done < buffered_) {
-    ssize_t put = calls_->write(fd_, buffer_.get() + done, buffered_ - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      error = system_error("cannot write", reported_path());
-      return false;
-    }
-    done += static_cast<std::size_t>(put);
+  if (!write_all(*calls_, fd_, buffer_.get(), buffered_)) {
+    error = system_error("cannot write", reported_path());
+    return false;
   }
   buffered_ = 0;
   return true;
@@ -154,7 +146,8 @@ bool StagedFile::finish(std::string& error) {
 bool StagedFile::link_under_swap_name(std::string& error) {
   // A link name left by a process killed between its link and its rename (or taken by
   // another writer of the same target at the same moment) is removed first.
-  const int failure = link_unnamed_file_over_stale(fd_, AT_FDCWD, swap_path_.c_str(), *calls_);
+  const int failure =
+      link_temporary(*calls_, fd_, AT_FDCWD, swap_path_.c_str(), StaleLinkName::kRemove);
   int fd = fd_;
   fd_ = -1;
   const bool closed = calls_->close(fd) == 0;
@@ -173,7 +166,9 @@ bool StagedFile::link_under_swap_name(std::string& error) {
 
 bool StagedFile::rename_into_place(std::string& error) {
   if (unnamed_ && temporary_path_.empty() && !link_under_swap_name(error)) return false;
-  if (calls_->renameat(AT_FDCWD, temporary_path_.c_str(), AT_FDCWD, final_path_.c_str()) != 0) {
+  // A rename, never an exchange: the target's old file goes with it.
+  if (!put_in_place(*calls_, AT_FDCWD, temporary_path_.c_str(), final_path_.c_str(), false, true,
+                    nullptr)) {
     error = system_error("cannot rename into place", final_path_);
     return false;
   }

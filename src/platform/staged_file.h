@@ -1,4 +1,5 @@
-// Files written in one step: the bytes go, through a buffer, to a new unnamed file of the
+// Files written in one step, on the steps the door's replace_file takes too
+// (one_step_write.h): the bytes go, through a buffer, to a new unnamed file of the
 // target's directory (O_TMPFILE); once complete and synced it is linked in as
 // ".NAME.keldrun-new", renamed over the target and the directory synced, so that a reader
 // never meets a half-written file, a failed run leaves the target as it was, and a process
