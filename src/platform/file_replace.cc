@@ -39,7 +39,7 @@ int replace_through_unnamed_file(const SystemCalls& calls, int dir_fd, const cha
   // lock is never taken.
   calls.flock(fd, LOCK_EX | LOCK_NB);
   char swap[kMappedPathRoom];
-  bool ok = link_name_of(name, swap, sizeof swap) && write_all(calls, fd, data, size);
+  bool ok = link_name_of(name, swap, sizeof swap) && write_all(calls, fd, data, size, 0);
   bool placed = false;
   if (ok) {
     // A name left by a killed run is removed first; one that a run of the same session is
@@ -91,26 +91,26 @@ int replace_through_spare(const SystemCalls& calls, int dir_fd, const char* name
   if (fd >= 0 && calls.fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
       info.st_uid == geteuid()) {
     bool written =
-        write_all(calls, fd, data, size) && (static_cast<size_t>(info.st_size) <= size ||
-                                             calls.ftruncate(fd, static_cast<off_t>(size)) == 0);
+        write_all(calls, fd, data, size, 0) && (static_cast<size_t>(info.st_size) <= size ||
+                                                calls.ftruncate(fd, static_cast<off_t>(size)) == 0);
     if (calls.close(fd) != 0) written = false;
     fd = -1;
     if (!written) {
       result = 0;
     } else if (exists) {
-      if (calls.renameat2(dir_fd, spare, dir_fd, name, RENAME_EXCHANGE) == 0) {
-        // Refused once in place: the spare, which now holds the old bytes, is exchanged back.
-        result = (after_commit == nullptr || after_commit()) ? 1 : 0;
-        if (result == 0) calls.renameat2(dir_fd, spare, dir_fd, name, RENAME_EXCHANGE);
+      // Refused once in place: the spare, which now holds the old bytes, is exchanged back.
+      // Kept or refused, the spare keeps its name for the next replacement.
+      const Placed placed = exchange_into_place(calls, dir_fd, spare, name, after_commit);
+      if (placed != Placed::kFailed) {
+        result = placed == Placed::kKept ? 1 : 0;
       } else if (errno != EINVAL && errno != ENOSYS) {
         result = 0;
       }
-    } else if (calls.renameat(dir_fd, spare, dir_fd, name) == 0) {
-      // Refused once in place: a file that did not exist before is removed again.
-      result = (after_commit == nullptr || after_commit()) ? 1 : 0;
-      if (result == 0) calls.unlinkat(dir_fd, name, 0);
     } else {
-      result = 0;
+      // Refused once in place: a file that did not exist before is removed again.
+      result = rename_into_place(calls, dir_fd, spare, name, false, after_commit) == Placed::kKept
+                   ? 1
+                   : 0;
     }
   }
   if (fd >= 0) calls.close(fd);
@@ -135,7 +135,7 @@ bool replace_through_new_file(const SystemCalls& calls, int dir_fd, const char* 
   if (written < 0 || static_cast<size_t>(written) >= sizeof temporary) return false;
   int fd = create_named_file(calls, temporary, 0600, TemporaryMode::kLessUmask);
   if (fd < 0) return false;
-  bool ok = write_all(calls, fd, data, size);
+  bool ok = write_all(calls, fd, data, size, 0);
   if (calls.close(fd) != 0) ok = false;
   if (ok && put_in_place(calls, AT_FDCWD, temporary, mapped, exists, exists, after_commit)) {
     return true;

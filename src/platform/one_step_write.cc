@@ -13,11 +13,11 @@
 
 namespace keldrun::platform {
 
-bool write_all(const SystemCalls& calls, int fd, const void* bytes, size_t size) {
+bool write_all(const SystemCalls& calls, int fd, const void* bytes, size_t size, off_t offset) {
   const auto* from = static_cast<const unsigned char*>(bytes);
   size_t done = 0;
   while (done < size) {
-    ssize_t put = calls.write(fd, from + done, size - done);
+    ssize_t put = calls.pwrite(fd, from + done, size - done, offset + static_cast<off_t>(done));
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) return false;
     done += static_cast<size_t>(put);
@@ -65,20 +65,44 @@ int link_temporary(const SystemCalls& calls, int fd, int dir_fd, const char* lin
   return link_unnamed_file(fd, dir_fd, link_name, calls);
 }
 
+namespace {
+
+bool kept_by(AfterCommit after_commit) {
+  return after_commit == nullptr || after_commit();
+}
+
+}  // namespace
+
+Placed exchange_into_place(const SystemCalls& calls, int dir_fd, const char* temporary,
+                           const char* name, AfterCommit after_commit) {
+  if (calls.renameat2(dir_fd, temporary, dir_fd, name, RENAME_EXCHANGE) != 0) {
+    return Placed::kFailed;
+  }
+  if (kept_by(after_commit)) return Placed::kKept;
+  calls.renameat2(dir_fd, temporary, dir_fd, name, RENAME_EXCHANGE);
+  return Placed::kRefused;
+}
+
+Placed rename_into_place(const SystemCalls& calls, int dir_fd, const char* temporary,
+                         const char* name, bool existed, AfterCommit after_commit) {
+  if (calls.renameat(dir_fd, temporary, dir_fd, name) != 0) return Placed::kFailed;
+  if (kept_by(after_commit)) return Placed::kKept;
+  if (!existed) calls.unlinkat(dir_fd, name, 0);
+  return Placed::kRefused;
+}
+
 bool put_in_place(const SystemCalls& calls, int dir_fd, const char* temporary, const char* name,
                   bool exchange, bool existed, AfterCommit after_commit) {
-  if (exchange && calls.renameat2(dir_fd, temporary, dir_fd, name, RENAME_EXCHANGE) == 0) {
-    const bool kept = after_commit == nullptr || after_commit();
-    if (!kept) calls.renameat2(dir_fd, temporary, dir_fd, name, RENAME_EXCHANGE);
-    calls.unlinkat(dir_fd, temporary, 0);
-    return kept;
+  if (exchange) {
+    const Placed placed = exchange_into_place(calls, dir_fd, temporary, name, after_commit);
+    if (placed != Placed::kFailed) {
+      calls.unlinkat(dir_fd, temporary, 0);  // the old file, or the refused new one
+      return placed == Placed::kKept;
+    }
   }
   // No file to exchange with (or no exchange on this file system): a plain rename. When the
   // temporary name itself was taken away meanwhile, this fails too.
-  if (calls.renameat(dir_fd, temporary, dir_fd, name) != 0) return false;
-  if (after_commit == nullptr || after_commit()) return true;
-  if (!existed) calls.unlinkat(dir_fd, name, 0);
-  return false;
+  return rename_into_place(calls, dir_fd, temporary, name, existed, after_commit) == Placed::kKept;
 }
 
 }  // namespace keldrun::platform

@@ -22,9 +22,10 @@ namespace keldrun::platform {
 // system exchanges no names, an old file replaced by a plain rename cannot be put back.
 using AfterCommit = bool (*)();
 
-// Writes the `size` bytes at `bytes` to `fd` from its offset on, again after an interrupted
-// write. False (errno set) when a write fails or writes nothing.
-bool write_all(const SystemCalls& calls, int fd, const void* bytes, size_t size);
+// Writes the `size` bytes at `bytes` to `fd` at `offset` on (positional writes, whatever the
+// descriptor's own offset), again after an interrupted write. False (errno set) when a write
+// fails or writes nothing.
+bool write_all(const SystemCalls& calls, int fd, const void* bytes, size_t size, off_t offset);
 
 // How the temporary file's mode is set: `mode` less the umask, as a plain create makes it,
 // or exactly `mode` whatever the umask.
@@ -61,16 +62,37 @@ void remove_stale_link_name(const SystemCalls& calls, int dir_fd, const char* li
 int link_temporary(const SystemCalls& calls, int fd, int dir_fd, const char* link_name,
                    StaleLinkName stale);
 
-// Puts the complete file `temporary` in the place of `name`, both in `dir_fd`, in one step.
-// With `exchange` (the target exists), the two names are exchanged and the old file, now
-// under the temporary name, removed: a rename over an existing file makes ext4 write the new
-// file's data back at once (its replace-by-rename rule), which costs more than the rest of a
-// door run; the exchange does not. Without it, or on a file system that exchanges no names, a
-// plain rename. Once in place, `after_commit` (when given) is asked; when it refuses, the old
-// file is put back by a second exchange (a target that did not exist, `existed` false, is
-// removed again; after a plain rename over an existing file there is nothing to put back) and
-// the answer is false. False (errno set) when it cannot be put in place; the temporary file
-// is then left for the caller to remove.
+// How a file came to stand in the place of another.
+enum class Placed {
+  kKept,     // in place, and the caller's last word (when asked) kept it there
+  kRefused,  // in place, refused by the caller's last word and taken out again
+  kFailed,   // never in place (errno set): the target as it was
+};
+
+// Exchanges the names `temporary` and `name`, both in `dir_fd`, in one step: the new file
+// takes the existing target's place and the old file stands under the temporary name. A
+// rename over an existing file makes ext4 write the new file's data back at once (its
+// replace-by-rename rule), which costs more than the rest of a door run; the exchange does
+// not. Once in place, `after_commit` (when given) is asked; when it refuses, the names are
+// exchanged back. The temporary name is left either way, for the caller to keep (a spare)
+// or remove. kFailed with errno EINVAL or ENOSYS where the file system or the kernel
+// exchanges no names.
+Placed exchange_into_place(const SystemCalls& calls, int dir_fd, const char* temporary,
+                           const char* name, AfterCommit after_commit);
+
+// Renames `temporary` over `name`, both in `dir_fd`. Once in place, `after_commit` (when
+// given) is asked; when it refuses, a target that did not exist (`existed` false) is removed
+// again; after a rename over an existing file there is nothing to put back. kFailed leaves
+// the temporary file for the caller to remove.
+Placed rename_into_place(const SystemCalls& calls, int dir_fd, const char* temporary,
+                         const char* name, bool existed, AfterCommit after_commit);
+
+// Puts the complete file `temporary` in the place of `name`, both in `dir_fd`, in one step:
+// with `exchange` (the target exists) by exchange_into_place, after which the old file is
+// removed; without it, or on a file system that exchanges no names, by rename_into_place.
+// True when in place and kept. False when refused (the target as it was, where that can be
+// done) or when it cannot be put in place (errno set; the temporary file is then left for
+// the caller to remove).
 bool put_in_place(const SystemCalls& calls, int dir_fd, const char* temporary, const char* name,
                   bool exchange, bool existed, AfterCommit after_commit);
 

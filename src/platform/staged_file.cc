@@ -80,10 +80,11 @@ bool StagedFile::open(const std::string& path, std::string& error) {
 }
 
 bool StagedFile::flush(std::string& error) {
-  if (!write_all(*calls_, fd_, buffer_.get(), buffered_)) {
+  if (!write_all(*calls_, fd_, buffer_.get(), buffered_, static_cast<off_t>(flushed_))) {
     error = system_error("cannot write", reported_path());
     return false;
   }
+  flushed_ += buffered_;
   buffered_ = 0;
   return true;
 }

@@ -70,6 +70,7 @@ class StagedFile {
   // small pieces (an index) costs no more memory than it writes.
   std::unique_ptr<char[]> buffer_;
   std::size_t buffered_ = 0;
+  std::size_t flushed_ = 0;  // bytes in the file so far, where the next flush writes
   std::size_t written_ = 0;
   bool finished_ = false;
   bool committed_ = false;

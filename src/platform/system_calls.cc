@@ -18,7 +18,6 @@ constinit const SystemCalls kPosixSystemCalls = {
     .close = ::close,
     .pread = ::pread,
     .pwrite = ::pwrite,
-    .write = ::write,
     .fstat = ::fstat,
     .fstatat = ::fstatat,
     .access = ::access,

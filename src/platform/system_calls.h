@@ -20,7 +20,6 @@ struct SystemCalls {
   int (*close)(int fd);
   ssize_t (*pread)(int fd, void* buffer, size_t count, off_t offset);
   ssize_t (*pwrite)(int fd, const void* buffer, size_t count, off_t offset);
-  ssize_t (*write)(int fd, const void* buffer, size_t count);
   int (*fstat)(int fd, struct stat* info);
   int (*fstatat)(int dir_fd, const char* path, struct stat* info, int flags);
   int (*access)(const char* path, int mode);

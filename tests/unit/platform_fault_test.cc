@@ -37,7 +37,7 @@ struct Faults {
   int rename = 0;          // renameat
   int link_by_descriptor = 0;
   int link_through_proc = 0;
-  int write = 0;  // pwrite and write
+  int write = 0;  // pwrite
   int fsync = 0;
   int close_written = 0;  // close of a file opened for writing (it is closed all the same)
   int proc_access = 0;    // access to /proc/self/fd
@@ -100,10 +100,6 @@ ssize_t faulting_pwrite(int fd, const void* buffer, size_t count, off_t offset) 
   if (faults.write != 0) return fail(faults.write);
   return kPosixSystemCalls.pwrite(fd, buffer, count, offset);
 }
-ssize_t faulting_write(int fd, const void* buffer, size_t count) {
-  if (faults.write != 0) return fail(faults.write);
-  return kPosixSystemCalls.write(fd, buffer, count);
-}
 int faulting_access(const char* path, int mode) {
   if (faults.proc_access != 0 && std::string(path).rfind("/proc/", 0) == 0) {
     return fail(faults.proc_access);
@@ -159,7 +155,6 @@ SystemCalls faulting_calls() {
   calls.close = faulting_close;
   calls.pread = faulting_pread;
   calls.pwrite = faulting_pwrite;
-  calls.write = faulting_write;
   calls.access = faulting_access;
   calls.fsync = faulting_fsync;
   calls.flock = faulting_flock;
