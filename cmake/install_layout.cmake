@@ -6,8 +6,8 @@ include(GNUInstallDirs)
 install(TARGETS keldrun keldrun-admin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY data/catalogues/ DESTINATION ${CMAKE_INSTALL_DATADIR}/keldrun/catalogues)
 install(DIRECTORY data/examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/keldrun/examples)
-file(GLOB KELDRUN_GUIDES CONFIGURE_DEPENDS docs/*.md)
-install(FILES README.md ${KELDRUN_GUIDES} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES README.md docs/architecture.md docs/loading-real-data.md docs/sysop-guide.md
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The manual pages name the packaged paths (/usr/bin, /usr/share); each is installed with the
 # paths of the prefix it is installed under, compressed.
 foreach(page keldrun.8 keldrun-admin.8)
