@@ -21,6 +21,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 
 ADMIN, DOOR, SOURCE = (os.path.abspath(arg) for arg in sys.argv[1:4])
@@ -251,7 +252,12 @@ def behind_socat(root, door, name, host_options, session):
     check(wait_for(lambda: listening(port)), name + ": socat listens")
     caller = Caller(port)
     check(caller.expect(b"Escape character is '^]'."), name + ": connected")
-    # The client's own line mode until it is told otherwise: switch it as a caller would.
+    # The client's own line mode until it is told otherwise: switch it as a caller would. The
+    # escape character works once the client has set up its terminal, which it does after
+    # printing the line above: it makes ^] an end of line there, so that it reads it at once.
+    # Typed before that, ^] would wait in the terminal's line as a plain character.
+    check(wait_for(lambda: termios.tcgetattr(caller.fd)[6][termios.VEOL] == b"\x1d"),
+          name + ": telnet has set up its terminal")
     caller.type("\x1d")
     check(caller.expect(b"telnet> "), name + ": telnet's command prompt")
     caller.type("mode character" + ENTER)
