@@ -29,7 +29,30 @@ enum RecordField : int {
 
 constexpr size_t kFieldCount = 15;
 constexpr size_t kCrossReferenceFieldCount = 3;
+// The field of a cross-reference line that holds its target (after the ":" of field 1).
+constexpr size_t kCrossReferenceTarget = 2;
 constexpr char kFieldSeparator = '|';
+
+// Each field's name in messages, its room (the longest text a records file gives it: the
+// importers cut a field to its room, the builder refuses a longer last name or initial), and
+// the characters of it the door's searches compare with a key (0: none).
+struct RecordFieldFormat {
+  const char* name;
+  size_t room;
+  size_t compared;
+};
+
+constexpr RecordFieldFormat kRecordFields[kFieldCount] = {
+    {"call sign", 6, 6},     {"class", 1, 0},          {"last name", 40, 40},
+    {"first name", 40, 40},  {"middle initial", 1, 0}, {"street", 60, 0},
+    {"city", 38, 38},        {"state", 2, 2},          {"ZIP or postal code", 6, 6},
+    {"call history", 20, 0}, {"licensed", 5, 0},       {"expires", 5, 0},
+    {"last action", 5, 0},   {"remarks", 60, 0},       {"source", 20, 0},
+};
+
+constexpr const RecordFieldFormat& record_field(RecordField field) {
+  return kRecordFields[field];
+}
 
 constexpr size_t kCallSignLength = 6;
 // Characters a stored line may hold without its CR LF: with it, a line stays below 256.
@@ -45,10 +68,10 @@ constexpr size_t kCrossReferenceMarkAt = 7;
 constexpr char kCrossReferenceMark = ':';
 
 // Lengths over which the door's searches compare a field with the key.
-constexpr size_t kLastNameCompared = 40;
-constexpr size_t kZipCompared = 6;
-constexpr size_t kStateCompared = 2;
-constexpr size_t kCityCompared = 38;
+constexpr size_t kLastNameCompared = record_field(kFieldLastName).compared;
+constexpr size_t kZipCompared = record_field(kFieldZip).compared;
+constexpr size_t kStateCompared = record_field(kFieldState).compared;
+constexpr size_t kCityCompared = record_field(kFieldCity).compared;
 
 // Longest texts the search keys can hold (the state file's rooms less their NUL).
 constexpr size_t kLastNameKeyLength = 20;

@@ -157,7 +157,8 @@ void check_cross_references(RecordsInput& input, std::vector<WarnedLine>& warnin
     if (record.parsed.kind != records::LineKind::kCrossReference) continue;
     records::RecordFields fields = records::fields_of(input.line_text(record), record.parsed);
     char target[records::kCallSignLength];
-    if (!records::parse_call_sign(fields.field[2], target)) continue;  // refused by the parse
+    if (!records::parse_call_sign(fields.field[format::kCrossReferenceTarget], target))
+      continue;  // refused by the parse
     lines.push_back({std::string(record.parsed.call, records::kCallSignLength),
                      std::string(target, records::kCallSignLength)});
     record_of.push_back(i);

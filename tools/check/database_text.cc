@@ -134,10 +134,11 @@ bool check_record_lines(const DatabaseText& text, ProblemList& problems) {
         continue;
       }
       char target[records::kCallSignLength];
-      if (!records::parse_call_sign(fields.field[2], target) ||
-          records::written_call_sign(target) != fields.field[2]) {
+      if (!records::parse_call_sign(fields.field[format::kCrossReferenceTarget], target) ||
+          records::written_call_sign(target) != fields.field[format::kCrossReferenceTarget]) {
         problems.add(i + 1, offset,
-                     "cross-reference target \"" + std::string(fields.field[2]) +
+                     "cross-reference target \"" +
+                         std::string(fields.field[format::kCrossReferenceTarget]) +
                          "\" is not a compact upper-case call sign");
       }
     } else if (fields.count != records::kFieldCount) {
@@ -145,14 +146,14 @@ bool check_record_lines(const DatabaseText& text, ProblemList& problems) {
                    std::to_string(fields.count) + " fields; a record has " +
                        std::to_string(records::kFieldCount));
       continue;
-    } else if (fields.field[7].size() != 2) {
+    } else if (fields.field[format::kFieldState].size() != 2) {
       problems.add(i + 1, offset, "state code (field 7) is not two characters");
     } else if (std::string error; !records::record_values_valid(fields, error)) {
       problems.add(i + 1, offset, error);
     }
-    if (!records::is_stored_call_sign(fields.field[0])) {
+    if (!records::is_stored_call_sign(fields.field[format::kFieldCallSign])) {
       problems.add(i + 1, offset,
-                   "field 0 \"" + std::string(fields.field[0]) +
+                   "field 0 \"" + std::string(fields.field[format::kFieldCallSign]) +
                        "\" is not a call sign in the six-character layout");
     }
   }
@@ -165,11 +166,11 @@ bool check_cross_references(const DatabaseText& text, ProblemList& problems) {
   std::vector<std::size_t> line_index;
   for (std::size_t i = 1; i < text.line_count(); ++i) {
     records::RecordFields fields = records::split_stored_line(text.line(i));
-    if (!records::is_stored_call_sign(fields.field[0])) continue;
-    records::CallLine line{std::string(fields.field[0]), ""};
+    if (!records::is_stored_call_sign(fields.field[format::kFieldCallSign])) continue;
+    records::CallLine line{std::string(fields.field[format::kFieldCallSign]), ""};
     if (fields.kind == records::LineKind::kCrossReference) {
       char target[records::kCallSignLength];
-      if (!records::parse_call_sign(fields.field[2], target)) continue;
+      if (!records::parse_call_sign(fields.field[format::kCrossReferenceTarget], target)) continue;
       line.target.assign(target, records::kCallSignLength);
     }
     lines.push_back(std::move(line));

@@ -39,11 +39,13 @@ std::string key_of(format::Database database, std::string_view line) {
     case format::Database::kCallsign:
       return std::string(line.substr(0, records::kCallSignLength));
     case format::Database::kName:
-      return std::string(f.field[2].substr(0, kLastNameRoom));
+      return std::string(f.field[format::kFieldLastName].substr(0, kLastNameRoom));
     case format::Database::kZip:
-      return std::string(f.field[8].substr(0, kZipRoom));
+      return std::string(f.field[format::kFieldZip].substr(0, kZipRoom));
     case format::Database::kCity:
-      return (std::string(f.field[7].substr(0, 2)) + std::string(f.field[6])).substr(0, kCityRoom);
+      return (std::string(f.field[format::kFieldState].substr(0, 2)) +
+              std::string(f.field[format::kFieldCity]))
+          .substr(0, kCityRoom);
   }
   return "";
 }
@@ -55,12 +57,14 @@ bool matches(format::Database database, const std::string& key, std::string_view
     case format::Database::kCallsign:
       return line.substr(0, records::kCallSignLength) == key;
     case format::Database::kName:
-      return f.field[2].substr(0, kLastNameCompared).substr(0, key.size()) == key;
+      return f.field[format::kFieldLastName].substr(0, kLastNameCompared).substr(0, key.size()) ==
+             key;
     case format::Database::kZip:
-      return f.field[8].substr(0, kZipRoom) == key;
+      return f.field[format::kFieldZip].substr(0, kZipRoom) == key;
     case format::Database::kCity:
-      return f.field[7].substr(0, 2) == std::string_view(key).substr(0, 2) &&
-             f.field[6].substr(0, kCityCompared) == std::string_view(key).substr(2);
+      return f.field[format::kFieldState].substr(0, 2) == std::string_view(key).substr(0, 2) &&
+             f.field[format::kFieldCity].substr(0, kCityCompared) ==
+                 std::string_view(key).substr(2);
   }
   return false;
 }

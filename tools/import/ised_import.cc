@@ -343,38 +343,38 @@ bool run_ised_import(const IsedImportOptions& options, IsedImportReport& report,
     bool club = !text(kClubName).empty();
 
     ImportedRecord out;
-    out.field[0] = call;
-    out.field[1] = ised_class_code(held, club);
+    out.field[format::kFieldCallSign] = call;
+    out.field[format::kFieldClass] = ised_class_code(held, club);
     if (club) {
       std::string name = text(kClubName);
       std::string second = text(kClubName2);
       if (!second.empty()) name += " " + second;
-      cut_text(name, kImportFieldRoom[2], true);
-      out.field[2] = name;
+      cut_text(name, import_room(format::kFieldLastName), true);
+      out.field[format::kFieldLastName] = name;
     } else {
-      out.field[2] = text(kSurname);
+      out.field[format::kFieldLastName] = text(kSurname);
       std::string given = text(kFirstName);
       std::size_t blank = given.find(' ');
-      out.field[3] = given.substr(0, blank);
+      out.field[format::kFieldFirstName] = given.substr(0, blank);
       if (blank != std::string::npos) {
         for (std::size_t n = blank + 1; n < given.size(); ++n) {
           if (given[n] >= 'A' && given[n] <= 'Z') {
-            out.field[4] = given.substr(n, 1);
+            out.field[format::kFieldInitial] = given.substr(n, 1);
             break;
           }
           if (given[n] == ' ') break;
         }
       }
     }
-    out.field[5] = text(club ? kClubAddress : kAddress);
-    out.field[6] = text(club ? kClubCity : kCity);
+    out.field[format::kFieldStreet] = text(club ? kClubAddress : kAddress);
+    out.field[format::kFieldCity] = text(club ? kClubCity : kCity);
     std::string postal = text(club ? kClubPostalCode : kPostalCode);
     postal.erase(std::remove(postal.begin(), postal.end(), ' '), postal.end());
     if (!is_postal_code(postal)) {
       if (!postal.empty()) ++report.postal_code_dropped;
       postal.clear();
     }
-    out.field[8] = postal;
+    out.field[format::kFieldZip] = postal;
     std::string province = text(club ? kClubProvince : kProvince);
     if (!is_province(province)) {
       province = province_of_call(call);
@@ -389,9 +389,9 @@ bool run_ised_import(const IsedImportOptions& options, IsedImportReport& report,
       counts.add(RowReason::kNoState);
       continue;
     }
-    out.field[7] = province;
-    out.field[13] = club ? "CLUB STATION" : ised_qualification_text(held);
-    out.field[14] = "ISED";
+    out.field[format::kFieldState] = province;
+    out.field[format::kFieldRemarks] = club ? "CLUB STATION" : ised_qualification_text(held);
+    out.field[format::kFieldSource] = "ISED";
     writer.write_line(record_line(out));
     counts.add(RowReason::kKept);
   }

@@ -8,14 +8,18 @@ namespace keldrun::tools {
 std::string record_line(ImportedRecord record) {
   std::size_t total = kRecordFieldCount - 1;
   for (std::size_t n = 0; n < kRecordFieldCount; ++n) {
-    cut_text(record.field[n], kImportFieldRoom[n]);
+    cut_text(record.field[n], format::kRecordFields[n].room);
     total += record.field[n].size();
   }
   // The builder stores field 0 in the six-character layout: count it at that width.
-  if (record.field[0].size() < kImportFieldRoom[0]) {
-    total += kImportFieldRoom[0] - record.field[0].size();
+  const std::size_t call_room = import_room(format::kFieldCallSign);
+  if (record.field[format::kFieldCallSign].size() < call_room) {
+    total += call_room - record.field[format::kFieldCallSign].size();
   }
-  static const std::size_t kShrinkable[] = {13, 5, 2, 3, 6, 9, 14};
+  static const std::size_t kShrinkable[] = {format::kFieldRemarks,  format::kFieldStreet,
+                                            format::kFieldLastName, format::kFieldFirstName,
+                                            format::kFieldCity,     format::kFieldCallHistory,
+                                            format::kFieldSource};
   while (total > kLongestRecordLine) {
     std::size_t longest = kShrinkable[0];
     for (std::size_t n : kShrinkable) {
@@ -37,7 +41,8 @@ std::string record_line(ImportedRecord record) {
 }
 
 std::string cross_reference_line(const std::string& call, const std::string& target) {
-  return call + "|:|" + target;
+  return call + format::kFieldSeparator + format::kCrossReferenceMark + format::kFieldSeparator +
+         target;
 }
 
 }  // namespace keldrun::tools

@@ -6,16 +6,19 @@
 #include <cstddef>
 #include <string>
 
+#include "format/record_layout.h"
+
 namespace keldrun::tools {
 
-constexpr std::size_t kRecordFieldCount = 15;
+constexpr std::size_t kRecordFieldCount = format::kFieldCount;
 // Longest record line, without its line end, as the builder stores it (field 0 laid out in six
 // characters): 253 characters and CR LF make 255 bytes.
-constexpr std::size_t kLongestRecordLine = 253;
+constexpr std::size_t kLongestRecordLine = format::kLongestStoredLine;
 
-// The room of each field in the records this importer writes.
-constexpr std::array<std::size_t, kRecordFieldCount> kImportFieldRoom = {
-    6, 1, 40, 40, 1, 60, 38, 2, 6, 20, 5, 5, 5, 60, 20};
+// The room of field `field` in the records the importers write (format/record_layout.h).
+constexpr std::size_t import_room(format::RecordField field) {
+  return format::record_field(field).room;
+}
 
 // The fifteen fields of one record as an importer makes them, before they are fitted and joined
 // (the fields of a line read back are records::RecordFields).
@@ -24,7 +27,8 @@ struct ImportedRecord {
 };
 
 // The record's line, without its line end: every field cut to its room, and when the line would
-// still be too long, the longest of the free texts (fields 13, 5, 2, 3, 6, 9, 14) cut further.
+// still be too long, the longest of the free texts (remarks, street, last name, first name,
+// city, call history, source) cut further.
 // The fields are expected to be cleaned text already (no "|" and no control bytes).
 std::string record_line(ImportedRecord record);
 

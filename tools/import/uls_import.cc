@@ -489,24 +489,25 @@ void UlsImporter::read_entity(const DatRecord& record, const std::string& file,
                                   licence->trustee_call[0] != 0);
   ImportedRecord out;
   std::string call = from_call_text(licence->call);
-  out.field[0] = call;
+  out.field[format::kFieldCallSign] = call;
   if (club) {
-    out.field[1].assign(1, 'C');  // not `= "C"`: GCC 12 at -O3 warns falsely (-Wrestrict)
+    out.field[format::kFieldClass].assign(
+        1, 'C');  // not `= "C"`: GCC 12 at -O3 warns falsely (-Wrestrict)
   } else if (licence->operator_class != 0) {
-    out.field[1] = std::string(1, licence->operator_class);
+    out.field[format::kFieldClass] = std::string(1, licence->operator_class);
   }
   std::string last_name = text(10);
   if (club || last_name.empty()) {
     std::string name = text(7);
-    cut_text(name, kImportFieldRoom[2], true);
-    out.field[2] = name;
+    cut_text(name, import_room(format::kFieldLastName), true);
+    out.field[format::kFieldLastName] = name;
   } else {
     std::string suffix = text(11);
-    out.field[2] = suffix.empty() ? last_name : last_name + " " + suffix;
-    out.field[3] = text(8);
+    out.field[format::kFieldLastName] = suffix.empty() ? last_name : last_name + " " + suffix;
+    out.field[format::kFieldFirstName] = text(8);
     std::string middle = text(9);
     if (!middle.empty() && std::isalpha(static_cast<unsigned char>(middle[0]))) {
-      out.field[4] = middle.substr(0, 1);
+      out.field[format::kFieldInitial] = middle.substr(0, 1);
     }
   }
   std::string street = text(15);
@@ -514,22 +515,23 @@ void UlsImporter::read_entity(const DatRecord& record, const std::string& file,
     std::string box = text(19);
     if (!box.empty()) street = box.rfind("PO BOX", 0) == 0 ? box : "PO BOX " + box;
   }
-  out.field[5] = street;
-  out.field[6] = text(16);
-  out.field[7] = state;
+  out.field[format::kFieldStreet] = street;
+  out.field[format::kFieldCity] = text(16);
+  out.field[format::kFieldState] = state;
   std::string zip = text(18);
   if (zip.size() >= 5 &&
       std::all_of(zip.begin(), zip.begin() + 5, [](char c) { return c >= '0' && c <= '9'; })) {
-    out.field[8] = zip.substr(0, 5);
+    out.field[format::kFieldZip] = zip.substr(0, 5);
   }
   std::string previous = from_call_text(licence->previous_call);
-  if (!previous.empty() && previous != call) out.field[9] = "EX " + previous;
-  out.field[10] = licence->grant.data();
-  out.field[11] = licence->expiry.data();
-  out.field[12] = licence->last_action.data();
+  if (!previous.empty() && previous != call)
+    out.field[format::kFieldCallHistory] = "EX " + previous;
+  out.field[format::kFieldLicensed] = licence->grant.data();
+  out.field[format::kFieldExpires] = licence->expiry.data();
+  out.field[format::kFieldLastAction] = licence->last_action.data();
   std::string trustee = from_call_text(licence->trustee_call);
-  if (club && !trustee.empty()) out.field[13] = "TRUSTEE " + trustee;
-  out.field[14] = licence->service == 'V' ? "FCC HV" : "FCC HA";
+  if (club && !trustee.empty()) out.field[format::kFieldRemarks] = "TRUSTEE " + trustee;
+  out.field[format::kFieldSource] = licence->service == 'V' ? "FCC HV" : "FCC HA";
   if (!licence->has_am_row) ++report_.without_amateur_row;
   writer_.write_line(record_line(out));
   licence->emitted = true;

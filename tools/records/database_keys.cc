@@ -36,20 +36,20 @@ class KeyWriter {
 void write_search_order(format::Database database, const RecordFields& f, KeyWriter& key) {
   switch (database) {
     case format::Database::kCallsign:
-      key.call_sign(f.field[0]);
+      key.call_sign(f.field[format::kFieldCallSign]);
       break;
     case format::Database::kName:
-      key.text(f.field[2]);
+      key.text(f.field[format::kFieldLastName]);
       key.separator();
-      key.text(f.field[3]);
+      key.text(f.field[format::kFieldFirstName]);
       break;
     case format::Database::kZip:
-      key.text(f.field[8]);
+      key.text(f.field[format::kFieldZip]);
       break;
     case format::Database::kCity:
-      key.text(f.field[7]);
+      key.text(f.field[format::kFieldState]);
       key.separator();
-      key.text(f.field[6]);
+      key.text(f.field[format::kFieldCity]);
       break;
   }
 }
@@ -80,17 +80,17 @@ std::size_t sort_key(format::Database database, const RecordFields& f, char* out
   if (database == format::Database::kCallsign) return key.length();
   if (database == format::Database::kName) {
     key.separator();
-    key.text(f.field[4]);
+    key.text(f.field[format::kFieldInitial]);
   } else {
     key.separator();
-    key.text(f.field[2]);
+    key.text(f.field[format::kFieldLastName]);
     key.separator();
-    key.text(f.field[3]);
+    key.text(f.field[format::kFieldFirstName]);
     key.separator();
-    key.text(f.field[4]);
+    key.text(f.field[format::kFieldInitial]);
   }
   key.separator();
-  key.call_sign(f.field[0]);
+  key.call_sign(f.field[format::kFieldCallSign]);
   return key.length();
 }
 
@@ -106,16 +106,18 @@ void index_entry_form(format::Database database, const RecordFields& f, unsigned
   const std::size_t width = index_entry_size(database);
   switch (database) {
     case format::Database::kCallsign:
-      format::index_key(database, f.field[0], {}, out, width);
+      format::index_key(database, f.field[format::kFieldCallSign], {}, out, width);
       break;
     case format::Database::kName:
-      format::index_key(database, f.field[2], f.field[3], out, width);
+      format::index_key(database, f.field[format::kFieldLastName], f.field[format::kFieldFirstName],
+                        out, width);
       break;
     case format::Database::kZip:
-      format::index_key(database, f.field[8], {}, out, width);
+      format::index_key(database, f.field[format::kFieldZip], {}, out, width);
       break;
     case format::Database::kCity:
-      format::index_key(database, f.field[7], f.field[6], out, width);
+      format::index_key(database, f.field[format::kFieldState], f.field[format::kFieldCity], out,
+                        width);
       break;
   }
 }

@@ -10,7 +10,8 @@ namespace keldrun::tools::records {
 
 namespace {
 
-constexpr std::size_t kUpperCasedFields = 9;  // fields 0 to 8 are compared with typed text
+constexpr std::size_t kUpperCasedFields =
+    format::kFieldZip + 1;  // fields 0 to 8 are compared with typed text
 
 bool is_control(unsigned char c) {
   return c < 0x20 || c == 0x7F;
@@ -34,22 +35,6 @@ std::string field_count_error(std::size_t count) {
                 count < kFieldCount ? "too few" : "too many", count, kFieldCount,
                 kCrossReferenceFieldCount);
   return text;
-}
-
-// The one split of a line into its "|"-separated fields, [begin, end): the first kFieldCount
-// fields go to `field` as views into the text; returns the number of fields. The builder
-// splits every line again for each comparison of its sort, so this is one tight pass.
-std::size_t split_fields(const char* begin, const char* end, std::string_view* field) {
-  std::size_t n = 0;
-  const char* start = begin;
-  for (const char* p = begin; p != end; ++p) {
-    if (*p != '|') continue;
-    if (n < kFieldCount) field[n] = std::string_view(start, static_cast<std::size_t>(p - start));
-    ++n;
-    start = p + 1;
-  }
-  if (n < kFieldCount) field[n] = std::string_view(start, static_cast<std::size_t>(end - start));
-  return n + 1;
 }
 
 }  // namespace
@@ -77,7 +62,7 @@ bool parse_records_line(char* text, std::size_t length, ParsedLine& out, std::st
   };
   bool cross_reference = split.kind == LineKind::kCrossReference;
   if (count != kFieldCount && !cross_reference) {
-    if (count >= 2 && field(1) == ":") {
+    if (count >= 2 && field(format::kFieldClass) == ":") {
       error = "cross-reference with " + std::to_string(count) + " fields (it is CALL|:|TARGET)";
     } else {
       error = field_count_error(count);
@@ -86,22 +71,24 @@ bool parse_records_line(char* text, std::size_t length, ParsedLine& out, std::st
   }
   out.kind = cross_reference ? LineKind::kCrossReference : LineKind::kRecord;
   out.field_count = static_cast<uint8_t>(count);
-  if (!parse_call_sign(field(0), out.call)) {
-    error = "field 0 \"" + std::string(field(0)) + "\" is not a call sign";
+  if (!parse_call_sign(field(format::kFieldCallSign), out.call)) {
+    error = "field 0 \"" + std::string(field(format::kFieldCallSign)) + "\" is not a call sign";
     return false;
   }
   char target[kCallSignLength];
-  if (cross_reference && !parse_call_sign(field(2), target)) {
-    error = "cross-reference target \"" + std::string(field(2)) + "\" is not a call sign";
+  if (cross_reference && !parse_call_sign(field(format::kCrossReferenceTarget), target)) {
+    error = "cross-reference target \"" + std::string(field(format::kCrossReferenceTarget)) +
+            "\" is not a call sign";
     return false;
   }
   if (!cross_reference) {
-    if (field(1) == ":") {
+    if (field(format::kFieldClass) == ":") {
       error = "field 1 is \":\", which marks a cross-reference";
       return false;
     }
-    if (field(7).size() != 2) {
-      error = "state code \"" + std::string(field(7)) + "\" (field 7) is not two characters";
+    if (field(format::kFieldState).size() != 2) {
+      error = "state code \"" + std::string(field(format::kFieldState)) +
+              "\" (field 7) is not two characters";
       return false;
     }
     RecordFields values;
@@ -111,8 +98,10 @@ bool parse_records_line(char* text, std::size_t length, ParsedLine& out, std::st
   }
   // Every check is made before the text is edited, so that a refused line keeps its bytes.
   std::string compact = cross_reference ? written_call_sign(target) : std::string();
-  std::size_t edited_length = cross_reference ? field_start(2) + compact.size() : length;
-  std::size_t stored_length = kCallSignLength + edited_length - (field_start(1) - 1u);
+  std::size_t edited_length =
+      cross_reference ? field_start(format::kCrossReferenceTarget) + compact.size() : length;
+  std::size_t stored_length =
+      kCallSignLength + edited_length - (field_start(format::kFieldClass) - 1u);
   if (stored_length > kLongestStoredLine) {
     error = "record longer than " + std::to_string(kLongestStoredLine) + " characters (" +
             std::to_string(stored_length) + " as stored)";
@@ -120,7 +109,7 @@ bool parse_records_line(char* text, std::size_t length, ParsedLine& out, std::st
   }
   if (cross_reference) {
     // The door reads the target as typed text: store it compact, in place (it only shrinks).
-    std::memcpy(text + field_start(2), compact.data(), compact.size());
+    std::memcpy(text + field_start(format::kCrossReferenceTarget), compact.data(), compact.size());
   } else {
     std::size_t upper_end = field_start(kUpperCasedFields) - 1u;  // end of field 8
     for (std::size_t i = 0; i < upper_end; ++i) {
@@ -128,7 +117,7 @@ bool parse_records_line(char* text, std::size_t length, ParsedLine& out, std::st
     }
   }
   out.length = static_cast<uint8_t>(edited_length);
-  out.rest_start = static_cast<uint8_t>(field_start(1) - 1u);
+  out.rest_start = static_cast<uint8_t>(field_start(format::kFieldClass) - 1u);
   return true;
 }
 
@@ -136,17 +125,9 @@ RecordFields fields_of(const char* text, const ParsedLine& parsed) {
   // The text from the first "|" on holds fields 1 on; field 0 is the stored call sign.
   RecordFields fields;
   fields.kind = parsed.kind;
-  fields.count = split_fields(text + parsed.rest_start, text + parsed.length, fields.field.data());
-  fields.field[0] = std::string_view(parsed.call, kCallSignLength);
-  return fields;
-}
-
-RecordFields split_stored_line(std::string_view line) {
-  RecordFields fields;
-  fields.count = split_fields(line.data(), line.data() + line.size(), fields.field.data());
-  if (fields.count == kCrossReferenceFieldCount && fields.field[1] == ":") {
-    fields.kind = LineKind::kCrossReference;
-  }
+  fields.count = format::split_record_fields(text + parsed.rest_start, text + parsed.length,
+                                             fields.field.data());
+  fields.field[format::kFieldCallSign] = std::string_view(parsed.call, kCallSignLength);
   return fields;
 }
 

@@ -18,23 +18,18 @@
 #include <string>
 #include <string_view>
 
+#include "format/record_layout.h"
+#include "format/record_line.h"
 #include "records/call_sign.h"
 
 namespace keldrun::tools::records {
 
-constexpr std::size_t kFieldCount = 15;
-constexpr std::size_t kCrossReferenceFieldCount = 3;
-constexpr std::size_t kLongestStoredLine = 253;  // characters, without the CR LF
-
-enum class LineKind : uint8_t { kRecord, kCrossReference };
-
-// The fields of one line as views into its text. A line with fewer fields than `count`
-// leaves the others empty.
-struct RecordFields {
-  LineKind kind = LineKind::kRecord;
-  std::size_t count = 0;
-  std::array<std::string_view, kFieldCount> field{};
-};
+using format::kCrossReferenceFieldCount;
+using format::kFieldCount;
+using format::kLongestStoredLine;  // characters, without the CR LF
+using format::LineKind;
+using format::RecordFields;
+using format::split_stored_line;
 
 // One accepted records-file line, described over the text it was parsed from. The parse edits
 // that text in place (upper case, compacted target); the stored line is the six-character
@@ -59,10 +54,5 @@ bool parse_records_line(char* text, std::size_t length, ParsedLine& out, std::st
 // The fields of a parsed line (field 0 is the stored call sign in `parsed.call`), split again
 // from `text`.
 RecordFields fields_of(const char* text, const ParsedLine& parsed);
-
-// Splits a stored line (without line end) into its fields; more than fifteen fields count as
-// fifteen with `count` telling the real number. A line whose field 1 is ":" in the call-sign
-// layout is a cross-reference.
-RecordFields split_stored_line(std::string_view line);
 
 }  // namespace keldrun::tools::records

@@ -43,18 +43,18 @@ bool record_values_valid(const RecordFields& fields, std::string& error) {
 }
 
 bool record_values_valid(const RecordFields& fields, int current_year, std::string& error) {
-  if (fields.field[2].size() > kLongestLastName) {
+  if (fields.field[format::kFieldLastName].size() > kLongestLastName) {
     error = "last name (field 2) longer than " + std::to_string(kLongestLastName) +
-            " characters (" + std::to_string(fields.field[2].size()) + ")";
+            " characters (" + std::to_string(fields.field[format::kFieldLastName].size()) + ")";
     return false;
   }
-  if (fields.field[4].size() > kLongestInitial) {
-    error = "middle initial (field 4) \"" + std::string(fields.field[4]) +
+  if (fields.field[format::kFieldInitial].size() > kLongestInitial) {
+    error = "middle initial (field 4) \"" + std::string(fields.field[format::kFieldInitial]) +
             "\" is more than one character";
     return false;
   }
-  if (!is_zip_or_postal_code(fields.field[8])) {
-    error = "field 8 \"" + std::string(fields.field[8]) +
+  if (!is_zip_or_postal_code(fields.field[format::kFieldZip])) {
+    error = "field 8 \"" + std::string(fields.field[format::kFieldZip]) +
             "\" is neither a five-digit ZIP code nor a six-character postal code";
     return false;
   }
