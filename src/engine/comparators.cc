@@ -22,21 +22,23 @@ int sign_of(int value) {
 
 // The call-sign order: digit, suffix field, then prefix field (positions 2-5, 0, 1).
 // Characters after an early end of the text read as NULs.
-void callsign_in_search_order(const char* text, char (&ordered)[7]) {
-  char plain[6] = {};
-  for (int i = 0; i < 6 && text[i] != '\0'; ++i) plain[i] = text[i];
-  for (int i = 0; i < 6; ++i) ordered[i] = plain[format::kCallSignOrder[i]];
-  ordered[6] = '\0';
+constexpr size_t kCallSignLength = format::kCallSignLength;
+
+void callsign_in_search_order(const char* text, char (&ordered)[kCallSignLength + 1]) {
+  char plain[kCallSignLength] = {};
+  for (size_t i = 0; i < kCallSignLength && text[i] != '\0'; ++i) plain[i] = text[i];
+  for (size_t i = 0; i < kCallSignLength; ++i) ordered[i] = plain[format::kCallSignOrder[i]];
+  ordered[kCallSignLength] = '\0';
 }
 
 }  // namespace
 
 int compare_callsign(const char* key, const char* line) {
-  char ordered_key[7];
-  char ordered_line[7];
+  char ordered_key[kCallSignLength + 1];
+  char ordered_line[kCallSignLength + 1];
   callsign_in_search_order(key, ordered_key);
   callsign_in_search_order(line, ordered_line);
-  return sign_of(std::strncmp(ordered_key, ordered_line, 6));
+  return sign_of(std::strncmp(ordered_key, ordered_line, kCallSignLength));
 }
 
 int compare_last_name(const SessionState& state, const char* line) {

@@ -124,7 +124,7 @@ bool ends_line(char c) {
 // The field that begins at `p`, up to its "|" or the line's end, at most `max` characters.
 void copy_field_at(char* destination, const char* p, int max) {
   int copied = 0;
-  while (copied < max && p[copied] != '|' && !ends_line(p[copied])) {
+  while (copied < max && p[copied] != format::kFieldSeparator && !ends_line(p[copied])) {
     destination[copied] = p[copied];
     ++copied;
   }
@@ -139,7 +139,7 @@ void get_field(char* destination, const char* line, int n, int max) {
   for (;; ++p) {
     if (ends_line(*p)) return;
     if (remaining == 0) break;
-    if (*p == '|') --remaining;
+    if (*p == format::kFieldSeparator) --remaining;
   }
   copy_field_at(destination, p, max);
 }
@@ -151,7 +151,7 @@ LineFields::LineFields(const char* line) {
   if (ends_line(*p)) return;
   start_[count_++] = p;
   for (; !ends_line(*p); ++p) {
-    if (*p != '|') continue;
+    if (*p != format::kFieldSeparator) continue;
     if (ends_line(p[1])) break;
     start_[count_++] = p + 1;
     if (count_ == kMaxFields) break;

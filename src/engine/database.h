@@ -48,7 +48,7 @@ void get_field(char* destination, const char* line, int n, int max);
 // (a full display takes sixteen): copy(n) gives the same text as get_field for field n.
 class LineFields {
  public:
-  static constexpr int kMaxFields = 15;
+  static constexpr int kMaxFields = static_cast<int>(format::kFieldCount);
 
   explicit LineFields(const char* line);
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 namespace keldrun::format {
 
@@ -28,6 +29,7 @@ enum RecordField : int {
 };
 
 constexpr size_t kFieldCount = 15;
+constexpr size_t kCallSignLength = 6;
 constexpr size_t kCrossReferenceFieldCount = 3;
 // The field of a cross-reference line that holds its target (after the ":" of field 1).
 constexpr size_t kCrossReferenceTarget = 2;
@@ -43,18 +45,27 @@ struct RecordFieldFormat {
 };
 
 constexpr RecordFieldFormat kRecordFields[kFieldCount] = {
-    {"call sign", 6, 6},     {"class", 1, 0},          {"last name", 40, 40},
-    {"first name", 40, 40},  {"middle initial", 1, 0}, {"street", 60, 0},
-    {"city", 38, 38},        {"state", 2, 2},          {"ZIP or postal code", 6, 6},
-    {"call history", 20, 0}, {"licensed", 5, 0},       {"expires", 5, 0},
-    {"last action", 5, 0},   {"remarks", 60, 0},       {"source", 20, 0},
+    {"call sign", kCallSignLength, kCallSignLength},
+    {"class", 1, 0},
+    {"last name", 40, 40},
+    {"first name", 40, 40},
+    {"middle initial", 1, 0},
+    {"street", 60, 0},
+    {"city", 38, 38},
+    {"state", 2, 2},
+    {"ZIP or postal code", 6, 6},
+    {"call history", 20, 0},
+    {"licensed", 5, 0},
+    {"expires", 5, 0},
+    {"last action", 5, 0},
+    {"remarks", 60, 0},
+    {"source", 20, 0},
 };
 
 constexpr const RecordFieldFormat& record_field(RecordField field) {
   return kRecordFields[field];
 }
 
-constexpr size_t kCallSignLength = 6;
 // Characters a stored line may hold without its CR LF: with it, a line stays below 256.
 constexpr size_t kLongestStoredLine = 253;
 // Bytes counted for each line end in a database offset.
@@ -63,9 +74,14 @@ constexpr int kLineEndBytes = 2;
 // NUL after the line feed).
 constexpr int LINE_READ_SIZE = 512;
 
-// Where a cross-reference marks itself: the ":" after the six-character call sign and "|".
-constexpr size_t kCrossReferenceMarkAt = 7;
-constexpr char kCrossReferenceMark = ':';
+// Where a cross-reference marks itself: the ":" after the six-character call sign and "|";
+// its target begins after the "|" that follows the mark.
+constexpr size_t kCrossReferenceMarkAt = kCallSignLength + 1;
+constexpr std::string_view kCrossReferenceClass = ":";  // field 1 of a cross-reference
+constexpr char kCrossReferenceMark = kCrossReferenceClass[0];
+constexpr size_t kCrossReferenceTargetAt = kCrossReferenceMarkAt + 2;
+// What stands between a cross-reference's call sign and its target.
+constexpr std::string_view kCrossReferenceJoin = "|:|";
 
 // Lengths over which the door's searches compare a field with the key.
 constexpr size_t kLastNameCompared = record_field(kFieldLastName).compared;

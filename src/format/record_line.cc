@@ -21,10 +21,31 @@ RecordFields split_stored_line(std::string_view line) {
   RecordFields fields;
   fields.count = split_record_fields(line.data(), line.data() + line.size(), fields.field.data());
   if (fields.count == kCrossReferenceFieldCount &&
-      fields.field[kFieldClass] == std::string_view(&kCrossReferenceMark, 1)) {
+      fields.field[kFieldClass] == kCrossReferenceClass) {
     fields.kind = LineKind::kCrossReference;
   }
   return fields;
+}
+
+std::string join_record_fields(const std::array<std::string, kFieldCount>& field) {
+  std::size_t length = kFieldCount - 1;
+  for (const std::string& text : field) length += text.size();
+  std::string line;
+  line.reserve(length);
+  for (std::size_t n = 0; n < kFieldCount; ++n) {
+    if (n > 0) line.push_back(kFieldSeparator);
+    line += field[n];
+  }
+  return line;
+}
+
+std::string cross_reference_line(std::string_view call, std::string_view target) {
+  std::string line;
+  line.reserve(call.size() + kCrossReferenceJoin.size() + target.size());
+  line += call;
+  line += kCrossReferenceJoin;
+  line += target;
+  return line;
 }
 
 }  // namespace keldrun::format

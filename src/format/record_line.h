@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The split of a stored record line (record_layout.h) into its "|"-separated fields, as the
 // tools read the lines they write, check and index: views into the line's text, one tight
-// pass. (The door takes its fields one at a time with get_field, by its own rules for a
-// missing field.)
+// pass; and the join of fields into a line, as the tools write them. (The door takes its
+// fields one at a time with get_field, by its own rules for a missing field.)
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "format/record_layout.h"
@@ -32,5 +33,12 @@ size_t split_record_fields(const char* begin, const char* end, std::string_view*
 // fifteen with `count` telling the real number. A line of three fields whose field 1 is ":"
 // is a cross-reference.
 RecordFields split_stored_line(std::string_view line);
+
+// The fields joined with "|" into a record line, without line end; the fields are taken as
+// they are (no "|" inside them, each within its room).
+std::string join_record_fields(const std::array<std::string, kFieldCount>& field);
+
+// The cross-reference line "CALL|:|TARGET", without line end.
+std::string cross_reference_line(std::string_view call, std::string_view target);
 
 }  // namespace keldrun::format

@@ -24,7 +24,7 @@ char upper(char c) {
 
 }  // namespace
 
-bool normalise_callsign(const char* text, char key[7]) {
+bool normalise_callsign(const char* text, char key[kCallsignKeyRoom]) {
   const char* p = text;
   if (!is_letter(*p)) return false;
   key[0] = upper(*p++);
@@ -40,7 +40,7 @@ bool normalise_callsign(const char* text, char key[7]) {
   }
   if (!is_letter(*p)) return false;
   key[3] = upper(*p++);
-  key[6] = '\0';
+  key[format::kCallSignLength] = '\0';
   if (*p == '\0') {
     key[4] = ' ';
     key[5] = ' ';
@@ -57,21 +57,25 @@ bool normalise_callsign(const char* text, char key[7]) {
   return true;
 }
 
-bool cross_reference_target(const char* line, char target[7]) {
-  for (int i = 0; i < 8; ++i) {
-    if (line[i] == '\0') return false;  // the line ends before position 7
+bool cross_reference_target(const char* line, char target[kCallsignKeyRoom]) {
+  for (size_t i = 0; i <= format::kCrossReferenceMarkAt; ++i) {
+    if (line[i] == '\0') return false;  // the line ends before the mark's position
   }
-  if (line[7] != ':') return false;
-  int n = 0;
-  if (line[8] != '\0') {
-    for (const char* p = line + 9; n < 6 && p[0] != '\0'; ++p) target[n++] = *p;
+  if (line[format::kCrossReferenceMarkAt] != format::kCrossReferenceMark) return false;
+  size_t n = 0;
+  // The target begins after the "|" that follows the mark; a line that ends there has none.
+  if (line[format::kCrossReferenceMarkAt + 1] != '\0') {
+    for (const char* p = line + format::kCrossReferenceTargetAt;
+         n < format::kCallSignLength && p[0] != '\0'; ++p) {
+      target[n++] = *p;
+    }
   }
   target[n] = '\0';
   return true;
 }
 
 void lookup_callsign(const char* text) {
-  char key[7];
+  char key[kCallsignKeyRoom];
   if (!normalise_callsign(text, key)) return;
   for (int followed = 0;; ++followed) {
     const SearchOutcome outcome = search_database(callsign_search_key(key));
@@ -80,7 +84,7 @@ void lookup_callsign(const char* text) {
       print_not_found_message(format::Database::kCallsign);  // also after the file's last line
       return;
     }
-    char target[7];
+    char target[kCallsignKeyRoom];
     if (!cross_reference_target(outcome.line, target)) {
       show_record(outcome.line);
       return;

@@ -2,11 +2,16 @@
 // short form (cut at the first blank), the first name and the middle initial of a line.
 #pragma once
 
+#include "format/record_layout.h"
 #include "session/session_state.h"
 
 namespace keldrun {
 
-constexpr int NAME_FIELD_MAX = 40;  // characters of a name field that the searches read
+// Characters of a name field that the searches read: the length they compare.
+constexpr int NAME_FIELD_MAX =
+    static_cast<int>(format::record_field(format::kFieldLastName).compared);
+static_assert(format::record_field(format::kFieldFirstName).compared ==
+              format::record_field(format::kFieldLastName).compared);
 
 // Field n of `line`, at most NAME_FIELD_MAX characters, into `out`; a missing field reads
 // as the empty text.

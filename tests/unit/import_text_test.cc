@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "format/record_line.h"
 #include "import/record_date.h"
 #include "import/record_line.h"
 #include "import/record_text.h"
@@ -123,11 +124,12 @@ TEST(ImportRecordLine, JoinsFifteenFieldsAndFitsTheLine) {
   huge.field[0] = "Q1A";  // stored as six characters by the builder
   std::string line = record_line(huge);
   EXPECT_EQ(std::count(line.begin(), line.end(), '|'), 14);
-  EXPECT_LE(line.size() + 3, kLongestRecordLine);
-  EXPECT_GE(line.size() + 3, kLongestRecordLine - 1);
+  constexpr std::size_t kLongestStored = 253;  // characters of a stored line without CR LF
+  EXPECT_LE(line.size() + 3, kLongestStored);
+  EXPECT_GE(line.size() + 3, kLongestStored - 1);
   // Fixed fields keep their rooms; the free texts give way.
   EXPECT_EQ(line.substr(0, 6), "Q1A|X|");
-  EXPECT_EQ(cross_reference_line("QB2CCC", "QN2BB"), "QB2CCC|:|QN2BB");
+  EXPECT_EQ(format::cross_reference_line("QB2CCC", "QN2BB"), "QB2CCC|:|QN2BB");
 }
 
 }  // namespace

@@ -146,7 +146,8 @@ bool check_record_lines(const DatabaseText& text, ProblemList& problems) {
                    std::to_string(fields.count) + " fields; a record has " +
                        std::to_string(records::kFieldCount));
       continue;
-    } else if (fields.field[format::kFieldState].size() != 2) {
+    } else if (fields.field[format::kFieldState].size() !=
+               format::record_field(format::kFieldState).room) {
       problems.add(i + 1, offset, "state code (field 7) is not two characters");
     } else if (std::string error; !records::record_values_valid(fields, error)) {
       problems.add(i + 1, offset, error);

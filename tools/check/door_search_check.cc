@@ -22,6 +22,7 @@ constexpr std::size_t kLastNameRoom = format::kLastNameKeyLength;
 constexpr std::size_t kZipRoom = format::kZipKeyLength;
 constexpr std::size_t kCityRoom = format::kCityKeyLength;
 constexpr std::size_t kLastNameCompared = format::kLastNameCompared;
+constexpr std::size_t kStateCompared = format::kStateCompared;
 constexpr std::size_t kCityCompared = format::kCityCompared;
 // The searches share at most this many threads, each with this many searches at least.
 constexpr std::size_t kMostThreads = 8;
@@ -43,7 +44,7 @@ std::string key_of(format::Database database, std::string_view line) {
     case format::Database::kZip:
       return std::string(f.field[format::kFieldZip].substr(0, kZipRoom));
     case format::Database::kCity:
-      return (std::string(f.field[format::kFieldState].substr(0, 2)) +
+      return (std::string(f.field[format::kFieldState].substr(0, kStateCompared)) +
               std::string(f.field[format::kFieldCity]))
           .substr(0, kCityRoom);
   }
@@ -62,9 +63,10 @@ bool matches(format::Database database, const std::string& key, std::string_view
     case format::Database::kZip:
       return f.field[format::kFieldZip].substr(0, kZipRoom) == key;
     case format::Database::kCity:
-      return f.field[format::kFieldState].substr(0, 2) == std::string_view(key).substr(0, 2) &&
+      return f.field[format::kFieldState].substr(0, kStateCompared) ==
+                 std::string_view(key).substr(0, kStateCompared) &&
              f.field[format::kFieldCity].substr(0, kCityCompared) ==
-                 std::string_view(key).substr(2);
+                 std::string_view(key).substr(kStateCompared);
   }
   return false;
 }

@@ -349,7 +349,7 @@ bool run_ised_import(const IsedImportOptions& options, IsedImportReport& report,
       std::string name = text(kClubName);
       std::string second = text(kClubName2);
       if (!second.empty()) name += " " + second;
-      cut_text(name, import_room(format::kFieldLastName), true);
+      cut_text(name, format::record_field(format::kFieldLastName).room, true);
       out.field[format::kFieldLastName] = name;
     } else {
       out.field[format::kFieldLastName] = text(kSurname);

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "cli/progress_bar.h"
+#include "format/record_line.h"
 #include "import/daily_changes.h"
 #include "import/dat_records.h"
 #include "import/dump_files.h"
@@ -185,8 +186,8 @@ class UlsImporter {
   // left without a licensee row for that is counted as such, not as one that has none.
   void note_malformed_entity(const Layout& layout, const DatRecord& record) {
     std::uint32_t usi = 0;
-    if (&layout == &kEntityLayout && !loading_daily_ && record.field.size() > 5 &&
-        record.field[5] == "L" && parse_usi(record.field[1], usi)) {
+    if (&layout == &kEntityLayout && !loading_daily_ && record.field.size() > kEntityType &&
+        record.field[kEntityType] == "L" && parse_usi(record.field[kUlsSystemIdentifier], usi)) {
       malformed_licensee_rows_.push_back(usi);
     }
   }
@@ -225,7 +226,8 @@ class UlsImporter {
 
 void UlsImporter::note_malformed_header(const Layout& layout, const DatRecord& record) {
   std::uint32_t usi = 0;
-  if (&layout != &kHeaderLayout || record.field.size() <= 1 || !parse_usi(record.field[1], usi)) {
+  if (&layout != &kHeaderLayout || record.field.size() <= kUlsSystemIdentifier ||
+      !parse_usi(record.field[kUlsSystemIdentifier], usi)) {
     return;
   }
   if (loading_daily_) {
@@ -326,9 +328,10 @@ bool UlsImporter::read_file(DumpFiles& dump, const Layout& layout, std::size_t s
 
 bool UlsImporter::checked_usi(const DatRecord& record, const std::string& file, FileCounts& counts,
                               std::uint32_t& usi) {
-  if (parse_usi(record.field[1], usi)) return true;
+  if (parse_usi(record.field[kUlsSystemIdentifier], usi)) return true;
   reject(counts, file, record.line,
-         "unique system identifier \"" + clean_text(record.field[1], TextEncoding::kLatin1) +
+         "unique system identifier \"" +
+             clean_text(record.field[kUlsSystemIdentifier], TextEncoding::kLatin1) +
              "\" is not a number");
   return false;
 }
@@ -349,15 +352,15 @@ void UlsImporter::read_headers(const DatRecord& record, const std::string& file,
     return;
   }
   const auto& f = record.field;
-  std::string service = clean_text(f[6], TextEncoding::kLatin1);
-  std::string status = clean_text(f[5], TextEncoding::kLatin1);
+  std::string service = clean_text(f[kHeaderRadioService], TextEncoding::kLatin1);
+  std::string status = clean_text(f[kHeaderLicenceStatus], TextEncoding::kLatin1);
   HeaderFate fate{usi, RowReason::kKept, static_cast<std::uint16_t>(source_), 0};
   if (service != "HA" && service != "HV") {
     fate.fate = RowReason::kNotAmateur;
   } else if (status != "A") {
     fate.fate = RowReason::kNotActive;
   } else {
-    std::string call = clean_text(f[4], TextEncoding::kLatin1);
+    std::string call = clean_text(f[kUlsCallSign], TextEncoding::kLatin1);
     if (!fits_callsign_shape(call)) {
       reject(counts, file, record.line,
              "call sign \"" + call + "\" does not have a searchable shape");
@@ -369,10 +372,13 @@ void UlsImporter::read_headers(const DatRecord& record, const std::string& file,
     licence.usi = usi;
     licence.service = service[1];
     licence.call = to_call_text(call);
-    licence.grant_order = date_order(f[7]);
-    store(licence.grant, date_field(f[7], DateReading::kPast));
-    store(licence.expiry, date_field(f[8], DateReading::kFuture));
-    std::string_view last = f[43].find_first_not_of(' ') != std::string_view::npos ? f[43] : f[42];
+    licence.grant_order = date_order(f[kHeaderGrantDate]);
+    store(licence.grant, date_field(f[kHeaderGrantDate], DateReading::kPast));
+    store(licence.expiry, date_field(f[kHeaderExpiredDate], DateReading::kFuture));
+    std::string_view last =
+        f[kHeaderLastActionDate].find_first_not_of(' ') != std::string_view::npos
+            ? f[kHeaderLastActionDate]
+            : f[kHeaderEffectiveDate];
     store(licence.last_action, date_field(last, DateReading::kPast));
     fate.licence = static_cast<std::uint32_t>(licences_.size());
     licences_.push_back(licence);
@@ -447,12 +453,14 @@ void UlsImporter::read_amateur(const DatRecord& record, const std::string& file,
   const auto& f = record.field;
   licence->has_am_row = true;
   licence->am_source = static_cast<std::uint16_t>(source_);
-  std::string operator_class = clean_text(f[5], TextEncoding::kLatin1);
+  std::string operator_class = clean_text(f[kAmateurOperatorClass], TextEncoding::kLatin1);
   if (operator_class.size() == 1 && operator_class[0] >= 'A' && operator_class[0] <= 'Z') {
     licence->operator_class = operator_class[0];
   }
-  licence->trustee_call = to_call_text(clean_text(f[8], TextEncoding::kLatin1));
-  licence->previous_call = to_call_text(clean_text(f[15], TextEncoding::kLatin1));
+  licence->trustee_call =
+      to_call_text(clean_text(f[kAmateurTrusteeCallSign], TextEncoding::kLatin1));
+  licence->previous_call =
+      to_call_text(clean_text(f[kAmateurPreviousCallSign], TextEncoding::kLatin1));
   am_rows_.push_back(static_cast<std::uint32_t>(licence - licences_.data()));
 }
 
@@ -460,7 +468,7 @@ void UlsImporter::read_entity(const DatRecord& record, const std::string& file,
                               FileCounts& counts) {
   std::uint32_t usi = 0;
   if (!checked_usi(record, file, counts, usi)) return;
-  if (reading_weekly_ && daily_.replaces_entity(usi, record.field[5])) {
+  if (reading_weekly_ && daily_.replaces_entity(usi, record.field[kEntityType])) {
     counts.add(RowReason::kReplacedByDaily);
     return;
   }
@@ -468,7 +476,7 @@ void UlsImporter::read_entity(const DatRecord& record, const std::string& file,
   if (licence == nullptr) return;
   const auto& f = record.field;
   auto text = [&f](std::size_t n) { return clean_text(f[n], TextEncoding::kLatin1); };
-  if (text(5) != "L") {
+  if (text(kEntityType) != "L") {
     counts.add(RowReason::kNotLicensee);
     return;
   }
@@ -478,47 +486,48 @@ void UlsImporter::read_entity(const DatRecord& record, const std::string& file,
   }
   licence->has_en_row = true;
 
-  std::string state = text(17);
+  std::string state = text(kEntityState);
   if (state.size() != 2 || !std::isalpha(static_cast<unsigned char>(state[0])) ||
       !std::isalpha(static_cast<unsigned char>(state[1]))) {
     licence->fate = RowReason::kNoState;
     counts.add(RowReason::kNoState);
     return;
   }
-  bool club = text(23) == "B" || (licence->has_am_row && licence->operator_class == 0 &&
-                                  licence->trustee_call[0] != 0);
+  bool club =
+      text(kEntityApplicantType) == "B" ||
+      (licence->has_am_row && licence->operator_class == 0 && licence->trustee_call[0] != 0);
   ImportedRecord out;
   std::string call = from_call_text(licence->call);
   out.field[format::kFieldCallSign] = call;
   if (club) {
-    out.field[format::kFieldClass].assign(
-        1, 'C');  // not `= "C"`: GCC 12 at -O3 warns falsely (-Wrestrict)
+    // not `= "C"`: GCC 12 at -O3 warns falsely (-Wrestrict)
+    out.field[format::kFieldClass].assign(1, 'C');
   } else if (licence->operator_class != 0) {
     out.field[format::kFieldClass] = std::string(1, licence->operator_class);
   }
-  std::string last_name = text(10);
+  std::string last_name = text(kEntityLastName);
   if (club || last_name.empty()) {
-    std::string name = text(7);
-    cut_text(name, import_room(format::kFieldLastName), true);
+    std::string name = text(kEntityName);
+    cut_text(name, format::record_field(format::kFieldLastName).room, true);
     out.field[format::kFieldLastName] = name;
   } else {
-    std::string suffix = text(11);
+    std::string suffix = text(kEntitySuffix);
     out.field[format::kFieldLastName] = suffix.empty() ? last_name : last_name + " " + suffix;
-    out.field[format::kFieldFirstName] = text(8);
-    std::string middle = text(9);
+    out.field[format::kFieldFirstName] = text(kEntityFirstName);
+    std::string middle = text(kEntityMiddleInitial);
     if (!middle.empty() && std::isalpha(static_cast<unsigned char>(middle[0]))) {
       out.field[format::kFieldInitial] = middle.substr(0, 1);
     }
   }
-  std::string street = text(15);
+  std::string street = text(kEntityStreet);
   if (street.empty()) {
-    std::string box = text(19);
+    std::string box = text(kEntityPoBox);
     if (!box.empty()) street = box.rfind("PO BOX", 0) == 0 ? box : "PO BOX " + box;
   }
   out.field[format::kFieldStreet] = street;
-  out.field[format::kFieldCity] = text(16);
+  out.field[format::kFieldCity] = text(kEntityCity);
   out.field[format::kFieldState] = state;
-  std::string zip = text(18);
+  std::string zip = text(kEntityZipCode);
   if (zip.size() >= 5 &&
       std::all_of(zip.begin(), zip.begin() + 5, [](char c) { return c >= '0' && c <= '9'; })) {
     out.field[format::kFieldZip] = zip.substr(0, 5);
@@ -573,8 +582,8 @@ void UlsImporter::write_cross_references() {
       ++report_.previous_call_claimed;
       continue;
     }
-    writer_.write_line(cross_reference_line(from_call_text(claims[n].previous),
-                                            from_call_text(licences_[claims[n].licence].call)));
+    writer_.write_line(format::cross_reference_line(
+        from_call_text(claims[n].previous), from_call_text(licences_[claims[n].licence].call)));
     ++report_.cross_references;
   }
 }
@@ -686,7 +695,7 @@ bool UlsImporter::load_dailies() {
         } else if (layout == &kAmateurLayout) {
           daily_.add_amateur(usi, std::move(row));
         } else {
-          daily_.add_entity(usi, r.field[5], std::move(row));
+          daily_.add_entity(usi, r.field[kEntityType], std::move(row));
         }
       };
       if (!read_file(*dumps[n], *layout, number, keep)) return false;

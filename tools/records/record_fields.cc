@@ -62,7 +62,7 @@ bool parse_records_line(char* text, std::size_t length, ParsedLine& out, std::st
   };
   bool cross_reference = split.kind == LineKind::kCrossReference;
   if (count != kFieldCount && !cross_reference) {
-    if (count >= 2 && field(format::kFieldClass) == ":") {
+    if (count >= 2 && field(format::kFieldClass) == format::kCrossReferenceClass) {
       error = "cross-reference with " + std::to_string(count) + " fields (it is CALL|:|TARGET)";
     } else {
       error = field_count_error(count);
@@ -82,11 +82,11 @@ bool parse_records_line(char* text, std::size_t length, ParsedLine& out, std::st
     return false;
   }
   if (!cross_reference) {
-    if (field(format::kFieldClass) == ":") {
+    if (field(format::kFieldClass) == format::kCrossReferenceClass) {
       error = "field 1 is \":\", which marks a cross-reference";
       return false;
     }
-    if (field(format::kFieldState).size() != 2) {
+    if (field(format::kFieldState).size() != format::record_field(format::kFieldState).room) {
       error = "state code \"" + std::string(field(format::kFieldState)) +
               "\" (field 7) is not two characters";
       return false;

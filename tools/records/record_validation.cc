@@ -1,6 +1,7 @@
 // Value and cross-reference rules of records (see record_validation.h).
 #include "records/record_validation.h"
 
+#include <initializer_list>
 #include <unordered_map>
 
 #include "format/calendar.h"
@@ -43,6 +44,8 @@ bool record_values_valid(const RecordFields& fields, std::string& error) {
 }
 
 bool record_values_valid(const RecordFields& fields, int current_year, std::string& error) {
+  constexpr std::size_t kLongestLastName = format::record_field(format::kFieldLastName).room;
+  constexpr std::size_t kLongestInitial = format::record_field(format::kFieldInitial).room;
   if (fields.field[format::kFieldLastName].size() > kLongestLastName) {
     error = "last name (field 2) longer than " + std::to_string(kLongestLastName) +
             " characters (" + std::to_string(fields.field[format::kFieldLastName].size()) + ")";
@@ -58,10 +61,12 @@ bool record_values_valid(const RecordFields& fields, int current_year, std::stri
             "\" is neither a five-digit ZIP code nor a six-character postal code";
     return false;
   }
-  for (std::size_t n = 10; n <= 12; ++n) {
-    // Fields 10 and 12 are past dates, field 11 the expiry, as the door reads them.
+  for (format::RecordField n :
+       {format::kFieldLicensed, format::kFieldExpires, format::kFieldLastAction}) {
+    // The licence and last-action dates are past dates, the expiry a future one, as the door
+    // reads them.
     format::YearExpansion expand =
-        n == 11 ? format::expand_year_forward : format::expand_year_backward;
+        n == format::kFieldExpires ? format::expand_year_forward : format::expand_year_backward;
     if (!is_day_date(fields.field[n], expand, current_year)) {
       error = "date \"" + std::string(fields.field[n]) + "\" (field " + std::to_string(n) +
               ") is not YYDDD with a day of its year (001 to 365, 366 in a leap year)";

@@ -19,10 +19,6 @@
 
 namespace keldrun::tools::records {
 
-// The rooms the builder holds a record to (format/record_layout.h).
-constexpr std::size_t kLongestLastName = format::record_field(format::kFieldLastName).room;
-constexpr std::size_t kLongestInitial = format::record_field(format::kFieldInitial).room;
-
 // Checks the values of a record (not a cross-reference), its dates as the door reads them in
 // `current_year` (this year when not given). False with `error` set to the first broken rule.
 bool record_values_valid(const RecordFields& fields, std::string& error);

@@ -4,6 +4,7 @@
 #include "sample/sample_generator.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -11,6 +12,8 @@
 #include <string_view>
 
 #include "format/calendar.h"
+#include "format/record_layout.h"
+#include "format/record_line.h"
 
 namespace keldrun::tools::sample {
 namespace {
@@ -570,33 +573,43 @@ SampleStation SampleGenerator::next() {
   int expires_day = std::min(action_day, format::days_in_door_year(expires));
 
   SampleStation station;
-  std::string field9, field13, field14;
+  std::array<std::string, format::kFieldCount> field;
+  std::string& call_history = field[format::kFieldCallHistory];
+  std::string& remarks = field[format::kFieldRemarks];
   bool vanity = call.size() <= 5 && !club && !region.canadian;
   if (!club && random_.per_mille(vanity ? 60 : 4)) {
     std::string old_call = new_call_sign(region, class_code, true);
     if (!old_call.empty()) {
-      field9 = "EX " + old_call;
-      station.cross_reference_line = old_call + "|:|" + call;
+      call_history = "EX " + old_call;
+      station.cross_reference_line = format::cross_reference_line(old_call, call);
     }
   }
   if (club) {
     if (!recent_calls_.empty()) {
-      field13 =
+      remarks =
           "TRUSTEE " + recent_calls_[random_.below(static_cast<uint32_t>(recent_calls_.size()))];
     } else {
-      field13 = "CLUB STATION";
+      remarks = "CLUB STATION";
     }
   } else if (random_.per_mille(60)) {
-    field13 = kRemarks[random_.below(kRemarkCount)];
+    remarks = kRemarks[random_.below(kRemarkCount)];
   }
-  if (random_.per_mille(200)) field14 = "SAMPLE DATA";
+  if (random_.per_mille(200)) field[format::kFieldSource] = "SAMPLE DATA";
 
-  std::string zip = region.canadian ? postal_code(area) : area;
-  station.record_line = call + "|" + class_code + "|" + last + "|" + first + "|" + initial + "|" +
-                        street(region) + "|" + city.name + "|" + region.region->code + "|" + zip +
-                        "|" + field9 + "|" + format::date_code(licensed, licensed_day) + "|" +
-                        format::date_code(expires, expires_day) + "|" +
-                        format::date_code(action, action_day) + "|" + field13 + "|" + field14;
+  // The postal code takes its random numbers before the street does.
+  field[format::kFieldZip] = region.canadian ? postal_code(area) : area;
+  field[format::kFieldCallSign] = call;
+  field[format::kFieldClass] = class_code;
+  field[format::kFieldLastName] = last;
+  field[format::kFieldFirstName] = first;
+  field[format::kFieldInitial] = initial;
+  field[format::kFieldStreet] = street(region);
+  field[format::kFieldCity] = city.name;
+  field[format::kFieldState] = region.region->code;
+  field[format::kFieldLicensed] = format::date_code(licensed, licensed_day);
+  field[format::kFieldExpires] = format::date_code(expires, expires_day);
+  field[format::kFieldLastAction] = format::date_code(action, action_day);
+  station.record_line = format::join_record_fields(field);
 
   if (random_.per_mille(club ? 500 : 250)) {
     std::string text = club ? "Club station of " + title_case(city.name) + "; meets " +

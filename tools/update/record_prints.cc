@@ -8,6 +8,7 @@
 #include <map>
 
 #include "format/byte_coding.h"
+#include "format/record_layout.h"
 
 namespace keldrun::tools::update {
 namespace {
@@ -68,7 +69,7 @@ void RecordPrints::add_lines(std::string_view text) {
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) continue;
-    std::size_t bar = line.find('|');
+    std::size_t bar = line.find(format::kFieldSeparator);
     std::string_view field0 = line.substr(0, bar);
     std::string_view rest = bar == std::string_view::npos ? std::string_view() : line.substr(bar);
     RecordPrint print;
@@ -79,7 +80,8 @@ void RecordPrints::add_lines(std::string_view text) {
       print.call[length++] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
     }
     print.source = source;
-    print.kind = rest.substr(0, 3) == "|:|" ? 1 : 0;
+    print.kind =
+        rest.substr(0, format::kCrossReferenceJoin.size()) == format::kCrossReferenceJoin ? 1 : 0;
     print.hash = line_hash(std::string_view(print.call, length), rest);
     prints_.push_back(print);
   }
