@@ -82,6 +82,9 @@ constexpr char kCrossReferenceMark = kCrossReferenceClass[0];
 constexpr size_t kCrossReferenceTargetAt = kCrossReferenceMarkAt + 2;
 // What stands between a cross-reference's call sign and its target.
 constexpr std::string_view kCrossReferenceJoin = "|:|";
+static_assert(kCrossReferenceJoin[0] == kFieldSeparator &&
+              kCrossReferenceJoin[1] == kCrossReferenceMark &&
+              kCrossReferenceJoin[2] == kFieldSeparator);
 
 // Lengths over which the door's searches compare a field with the key.
 constexpr size_t kLastNameCompared = record_field(kFieldLastName).compared;
