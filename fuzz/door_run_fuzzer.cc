@@ -1,8 +1,9 @@
 // libFuzzer target: one whole run of the door, in process, over a door installation whose
 // files (configuration, host files, catalogues, state file, databases, indexes, white pages)
 // and command line come from the fuzz input (layout in door_sandbox.h). The door's end of
-// process is turned into an exception that brings control back here; the process-wide state
-// is reset before every run, as a new process would have it.
+// process is turned into an exception that brings control back here; on its way out it
+// destroys the run's DoorRun, which holds everything of the run, so that the next run starts
+// as a new process would.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,16 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "door_sandbox.h"
-#include "engine/database.h"
-#include "engine/index_search.h"
-#include "fuzz_sections.h"
-#include "lookup/first_name_search.h"
-#include "platform/process.h"
-#include "session/catalogue.h"
-#include "session/program_config.h"
 #include "door/run.h"
-#include "session/session_context.h"
+#include "door_sandbox.h"
+#include "fuzz_sections.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -32,14 +27,6 @@ struct DoorEnded {
 
 [[noreturn]] void throw_door_ended(int status) {
   throw DoorEnded{status};
-}
-
-void reset_process_state() {
-  keldrun::close_databases_for_fuzzing();
-  keldrun::close_catalogue_for_fuzzing();
-  keldrun::close_program_config_for_fuzzing();
-  keldrun::forget_listed_first_name();
-  keldrun::reset_session_for_fuzzing();
 }
 
 keldrun::fuzz::DoorSandbox* sandbox = nullptr;
@@ -88,7 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const DoorEnded&) {
   }
   std::fflush(stdout);
-  reset_process_state();
   sandbox->leave();
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "format/record_layout.h"
 #include "platform/process.h"
 #include "session/catalogue.h"
+#include "session/door_run.h"
 #include "session/messages.h"
 
 namespace keldrun {
@@ -31,35 +32,36 @@ const char* take_field(char (&field)[kFieldRoom], const LineFields& line, int n,
   return field;
 }
 
-void print_optional_text(const LineFields& line, int n, Label label) {
+void print_optional_text(DoorRun& run, const LineFields& line, int n, Label label) {
   char field[kFieldRoom];
   if (take_field(field, line, n, kFieldMax)[0] == '\0') return;
-  print_label(label);
+  run.catalogue.print_label(label);
   std::printf("%s\n", field);
 }
 
-void print_optional_date(const LineFields& line, int n, Label label, YearExpansion expand,
-                         int current_year) {
+void print_optional_date(DoorRun& run, const LineFields& line, int n, Label label,
+                         YearExpansion expand, int current_year) {
   char field[kFieldRoom];
   if (take_field(field, line, n, kFieldMax)[0] == '\0') return;
-  print_label(label);
+  run.catalogue.print_label(label);
   RecordDate date = parse_record_date(field, expand, current_year);
   if (date.month > 12) {
     // A day number past the end of its year has no month name: the date as stored.
     std::printf("%s\n", field);
     return;
   }
-  print_label(month_label(date.month));
+  run.catalogue.print_label(month_label(date.month));
   std::printf("%d, %02d\n", date.day, date.year);
 }
 
 }  // namespace
 
-void show_record(const char* line) {
-  show_record_in_year(line, platform::current_year());
+void show_record(DoorRun& run, const char* line, KeptWhitePagesFiles* white_pages) {
+  show_record_in_year(run, line, platform::current_year(), white_pages);
 }
 
-void show_record_in_year(const char* text, int current_year) {
+void show_record_in_year(DoorRun& run, const char* text, int current_year,
+                         KeptWhitePagesFiles* white_pages) {
   const LineFields line(text);
   char field[kFieldRoom];
   // The compacted call sign heads the display and keys its white-pages line.
@@ -81,13 +83,15 @@ void show_record_in_year(const char* text, int current_year) {
   } else {
     std::printf("%s\n", field);
   }
-  print_optional_text(line, kFieldCallHistory, kLabelCallHistory);
-  print_optional_date(line, kFieldLicensed, kLabelLicensed, expand_year_backward, current_year);
-  print_optional_date(line, kFieldLastAction, kLabelLastAction, expand_year_backward, current_year);
-  print_optional_date(line, kFieldExpires, kLabelExpires, expand_year_forward, current_year);
-  print_optional_text(line, kFieldRemarks, kLabelRemarks);
-  print_optional_text(line, kFieldSource, kLabelSource);
-  print_white_pages_line(call_sign);
+  print_optional_text(run, line, kFieldCallHistory, kLabelCallHistory);
+  print_optional_date(run, line, kFieldLicensed, kLabelLicensed, expand_year_backward,
+                      current_year);
+  print_optional_date(run, line, kFieldLastAction, kLabelLastAction, expand_year_backward,
+                      current_year);
+  print_optional_date(run, line, kFieldExpires, kLabelExpires, expand_year_forward, current_year);
+  print_optional_text(run, line, kFieldRemarks, kLabelRemarks);
+  print_optional_text(run, line, kFieldSource, kLabelSource);
+  print_white_pages_line(run, call_sign, white_pages);
 }
 
 }  // namespace keldrun

@@ -10,6 +10,7 @@
 #include "platform/file.h"
 #include "session/bounded_text.h"
 #include "session/catalogue.h"
+#include "session/door_run.h"
 #include "session/messages.h"
 #include "session/session_context.h"
 
@@ -34,14 +35,15 @@ bool is_ascii_letter_or_digit(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
-int16_t no_white_pages_line() {
-  print_message(kMessageNoWhitePagesLine);
+int16_t no_white_pages_line(DoorRun& run) {
+  run.catalogue.print_message(kMessageNoWhitePagesLine);
   return 0;
 }
 
-// Index entries read by the searches of a KeptWhitePagesFiles scope, by entry number: the
-// upper levels of every search probe the same few entries. Only the first probes of a search
-// are kept (deeper ones are seldom probed twice and would push the shared ones out).
+}  // namespace
+
+// The upper levels of every search probe the same few entries. Only the first probes of a
+// search are kept (deeper ones are seldom probed twice and would push the shared ones out).
 class ProbedEntries {
  public:
   static constexpr int kKeptProbes = 10;  // the entries of up to 1,023 upper levels
@@ -75,28 +77,7 @@ class ProbedEntries {
   bool used_ = false;
 };
 
-// Zero-initialized, so that the table takes no room in the program file and no memory page
-// until a search keeps an entry.
-ProbedEntries probed_entries;
-
-// The files a KeptWhitePagesFiles scope keeps.
-struct KeptFiles {
-  bool active = false;
-  char directory[kPathRoom] = "";  // the directory the open files are in
-  platform::File index;
-  platform::File records;
-
-  void forget() {
-    index.close();
-    records.close();
-    directory[0] = '\0';
-  }
-};
-
-KeptFiles& kept() {
-  static KeptFiles files;
-  return files;
-}
+namespace {
 
 // Reads index entry `number`; `probed` (may be null) answers from what it holds and, with
 // `keep`, keeps what was read. `alone`: the search will need nothing near this entry, so only
@@ -179,30 +160,6 @@ int32_t search_open_index(platform::File& index, const char* key, ProbedEntries*
   }
 }
 
-// Opens `file` (the directory's file `name`) unless the kept scope has it open already.
-bool open_kept(platform::File& file, const char* directory, const char* name,
-               platform::FileReads reads) {
-  KeptFiles& files = kept();
-  if (std::strcmp(files.directory, directory) != 0) {
-    files.forget();
-    probed_entries.clear();
-    copy_cut(files.directory, sizeof files.directory, directory);
-  }
-  if (platform::file_is_open(file)) return true;
-  char path[kPathRoom];
-  return join_to_room(path, sizeof path, directory, name) &&
-         platform::file_open_read(file, path, platform::FileMode::kBinary, reads);
-}
-
-int32_t find_kept_white_pages_entry(const char* directory, const char* key) {
-  KeptFiles& files = kept();
-  if (!open_kept(files.index, directory, format::kWhitePagesIndexName,
-                 platform::FileReads::kScattered)) {
-    return -1;
-  }
-  return search_open_index(files.index, key, &probed_entries);
-}
-
 int read_record_at(platform::File& records, unsigned char record[kWhitePagesRecordSize],
                    int32_t record_number) {
   int64_t offset = static_cast<int64_t>(record_number) * kWhitePagesRecordSize;
@@ -214,20 +171,9 @@ int read_record_at(platform::File& records, unsigned char record[kWhitePagesReco
   return whole ? 1 : 0;
 }
 
-int read_kept_white_pages_record(unsigned char record[kWhitePagesRecordSize], const char* directory,
-                                 int32_t record_number) {
-  KeptFiles& files = kept();
-  if (record_number < 0) return 0;
-  if (!open_kept(files.records, directory, format::kWhitePagesRecordsName,
-                 platform::FileReads::kScattered)) {
-    return 0;
-  }
-  return read_record_at(files.records, record, record_number);
-}
-
 }  // namespace
 
-int16_t print_white_pages_line(const char* call_sign) {
+int16_t print_white_pages_line(DoorRun& run, const char* call_sign, KeptWhitePagesFiles* kept) {
   char key[kKeyRoom];
   int at = 0;
   while (call_sign[at] == ' ') ++at;
@@ -239,29 +185,28 @@ int16_t print_white_pages_line(const char* call_sign) {
   key[length] = '\0';
 
   // A longer host directory would not leave room for the record file's path.
-  if (std::strlen(session().host_dir) > kMaxHostDirLength) return no_white_pages_line();
+  if (std::strlen(run.context.host_dir) > kMaxHostDirLength) return no_white_pages_line(run);
   char directory[kPathRoom];
-  if (!join_to_room(directory, sizeof directory, session().host_dir,
+  if (!join_to_room(directory, sizeof directory, run.context.host_dir,
                     format::kWhitePagesDirectory)) {
-    return no_white_pages_line();
+    return no_white_pages_line(run);
   }
-  const bool keep = kept().active;
   int32_t record_number =
-      keep ? find_kept_white_pages_entry(directory, key) : find_white_pages_entry(directory, key);
-  if (record_number < 0) return no_white_pages_line();
+      kept != nullptr ? kept->find_entry(directory, key) : find_white_pages_entry(directory, key);
+  if (record_number < 0) return no_white_pages_line(run);
   unsigned char record[kWhitePagesRecordSize];
-  if ((keep ? read_kept_white_pages_record(record, directory, record_number)
-            : read_white_pages_record(record, directory, record_number)) == 0) {
-    return no_white_pages_line();
+  if ((kept != nullptr ? kept->read_record(record, directory, record_number)
+                       : read_white_pages_record(record, directory, record_number)) == 0) {
+    return no_white_pages_line(run);
   }
   // The record's call sign must be the key itself (index and records in step).
   char record_call_sign[kRecordCallSignWidth + 1] = {};
   std::memcpy(record_call_sign, record, kRecordCallSignWidth);
-  if (std::strcmp(record_call_sign, key) != 0) return no_white_pages_line();
+  if (std::strcmp(record_call_sign, key) != 0) return no_white_pages_line(run);
   // The text has room for 161 characters and its NUL; a record without that NUL is cut there.
   char text[kRecordTextWidth] = {};
   std::memcpy(text, record + kRecordTextOffset, kRecordTextWidth - 1);
-  print_label(kLabelWhitePages);
+  run.catalogue.print_label(kLabelWhitePages);
   std::printf("%s\n", text);
   return 1;
 }
@@ -293,17 +238,36 @@ int read_white_pages_record(unsigned char record[kWhitePagesRecordSize], const c
   return whole;
 }
 
-KeptWhitePagesFiles::KeptWhitePagesFiles() {
-  KeptFiles& files = kept();
-  files.forget();
-  probed_entries.clear();
-  files.active = true;
+KeptWhitePagesFiles::KeptWhitePagesFiles() = default;
+KeptWhitePagesFiles::~KeptWhitePagesFiles() = default;
+
+// Opens `file` (the directory's file `name`) unless it is open already; files of another
+// directory are let go first, with the entries read from them.
+bool KeptWhitePagesFiles::open_kept(platform::File& file, const char* directory, const char* name) {
+  if (std::strcmp(directory_, directory) != 0) {
+    index_.close();
+    records_.close();
+    if (probed_ != nullptr) probed_->clear();
+    copy_cut(directory_, sizeof directory_, directory);
+  }
+  if (platform::file_is_open(file)) return true;
+  char path[kPathRoom];
+  return join_to_room(path, sizeof path, directory, name) &&
+         platform::file_open_read(file, path, platform::FileMode::kBinary,
+                                  platform::FileReads::kScattered);
 }
 
-KeptWhitePagesFiles::~KeptWhitePagesFiles() {
-  KeptFiles& files = kept();
-  files.forget();
-  files.active = false;
+int32_t KeptWhitePagesFiles::find_entry(const char* directory, const char* key) {
+  if (!open_kept(index_, directory, format::kWhitePagesIndexName)) return -1;
+  if (probed_ == nullptr) probed_ = std::make_unique<ProbedEntries>();
+  return search_open_index(index_, key, probed_.get());
+}
+
+int KeptWhitePagesFiles::read_record(unsigned char record[kWhitePagesRecordSize],
+                                     const char* directory, int32_t record_number) {
+  if (record_number < 0) return 0;
+  if (!open_kept(records_, directory, format::kWhitePagesRecordsName)) return 0;
+  return read_record_at(records_, record, record_number);
 }
 
 }  // namespace keldrun

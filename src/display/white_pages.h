@@ -3,30 +3,56 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "format/white_pages_layout.h"
+#include "platform/file.h"
+#include "session/session_context.h"
 
 namespace keldrun {
+
+struct DoorRun;
 
 // The layout's sizes as signed numbers, for the door's 32-bit offset arithmetic.
 constexpr int kWhitePagesEntrySize = static_cast<int>(format::kWhitePagesEntrySize);
 constexpr int kWhitePagesRecordSize = static_cast<int>(format::kWhitePagesRecordSize);
 
-// Prints label 18 and the host's line for the call sign, or message 37. 1 when printed.
-int16_t print_white_pages_line(const char* call_sign);
+class KeptWhitePagesFiles;
 
-// While one lives, print_white_pages_line keeps the host's two files open from one call to
-// the next and remembers the index entries its searches have read, so that a look-up that
-// shows many records in full opens each file once and reads the upper levels of the index's
-// binary search once. Every search still probes the same entries in the same order, so it
-// finds what a search on freshly opened files finds. For a look-up of one run only: the
-// files are taken as they were when first opened.
+// Prints label 18 and the host's line for the call sign, or message 37. 1 when printed.
+// With `kept`, the host's files are those it keeps open.
+int16_t print_white_pages_line(DoorRun& run, const char* call_sign,
+                               KeptWhitePagesFiles* kept = nullptr);
+
+// Index entries read by the searches of a KeptWhitePagesFiles, by entry number.
+class ProbedEntries;
+
+// Handed to print_white_pages_line, it keeps the host's two files open from one call to the
+// next and remembers the index entries its searches have read, so that a look-up that shows
+// many records in full opens each file once and reads the upper levels of the index's binary
+// search once. Every search still probes the same entries in the same order, so it finds
+// what a search on freshly opened files finds. For a look-up of one run only: the files are
+// taken as they were when first opened.
 class KeptWhitePagesFiles {
  public:
   KeptWhitePagesFiles();
   ~KeptWhitePagesFiles();
   KeptWhitePagesFiles(const KeptWhitePagesFiles&) = delete;
   KeptWhitePagesFiles& operator=(const KeptWhitePagesFiles&) = delete;
+
+  // Record number stored with `key` in directory's index, or -1.
+  int32_t find_entry(const char* directory, const char* key);
+  // Reads record `record_number` of the directory's record file; 1 when whole.
+  int read_record(unsigned char record[kWhitePagesRecordSize], const char* directory,
+                  int32_t record_number);
+
+ private:
+  bool open_kept(platform::File& file, const char* directory, const char* name);
+
+  char directory_[kPathRoom] = "";  // the directory the open files are in
+  platform::File index_;
+  platform::File records_;
+  std::unique_ptr<ProbedEntries> probed_;  // made when the index is first searched
 };
 
 // Record number stored with `key` in directory's index, or -1.

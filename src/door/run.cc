@@ -9,6 +9,7 @@
 #include "platform/process.h"
 #include "session/bounded_text.h"
 #include "session/catalogue.h"
+#include "session/door_run.h"
 #include "session/failure.h"
 #include "session/host_config.h"
 #include "session/program_config.h"
@@ -43,28 +44,31 @@ void join_typed_words(int argc, char** argv, char* line, size_t room) {
 
 void run_door(int argc, char** argv) {
   platform::start_output();
-  SessionContext& context = session();
+  // The run's one DoorRun: every part of the door reaches the run through it. The process
+  // ends inside the run; a harness whose end of process unwinds destroys it on the way out.
+  DoorRun run;
+  SessionContext& context = run.context;
   // The run needs arguments 1, 2 and 4; anything shorter gets the usage text.
   if (argc < 5) print_usage_and_end();
-  set_failure_session_name(argv[1]);
+  run.session_name = argv[1];
   context.counter = read_decimal_16(argv[2]);
   context.input_line[0] = '\0';
-  load_program_config(platform::program_path(argv[0]));
+  load_program_config(run, platform::program_path(argv[0]));
   context.language = 0;
-  open_catalogue();
-  load_host_config();
-  load_user_record(argv[4]);
+  open_catalogue(run);
+  load_host_config(run);
+  load_user_record(run, argv[4]);
   // The default catalogue serves until the user record names a language.
-  if (context.language != 0) open_catalogue();
-  make_state_path(argv[1]);
+  if (context.language != 0) open_catalogue(run);
+  make_state_path(run, argv[1]);
   if (context.counter == 0) {
-    create_fresh_state(kStatePrompts[MENU_MAIN]);
+    create_fresh_state(run, kStatePrompts[MENU_MAIN]);
     platform::end_process(1);
   }
   if (context.counter > kLastInvocation) platform::end_process(2);
-  read_state(context.state);
+  read_state(run, context.state);
   join_typed_words(argc, argv, context.input_line, sizeof context.input_line);
-  dispatch_input(context.state, context.input_line);
+  dispatch_input(run, context.state, context.input_line);
 }
 
 }  // namespace keldrun

@@ -1,62 +1,41 @@
-// The four database files, their descriptors, and the line and field primitives.
+// Opening the four database files of the run, and the line and field primitives.
 #include "engine/database.h"
 
 #include <cstring>
 
 #include "engine/database_generation.h"
 #include "session/bounded_text.h"
+#include "session/door_run.h"
 #include "session/failure.h"
 #include "session/session_context.h"
 
 namespace keldrun {
 
-platform::File callsign_fd;
-platform::File name_fd;
-platform::File zip_fd;
-platform::File city_fd;
-
-platform::File& database_file(format::Database database) {
-  switch (database) {
-    case format::Database::kCallsign:
-      return callsign_fd;
-    case format::Database::kName:
-      return name_fd;
-    case format::Database::kZip:
-      return zip_fd;
-    case format::Database::kCity:
-      break;
-  }
-  return city_fd;
+platform::File& database_file(DoorRun& run, format::Database database) {
+  return run.databases[static_cast<int>(database)];
 }
 
-void close_databases_for_fuzzing() {
-  callsign_fd.close();
-  name_fd.close();
-  zip_fd.close();
-  city_fd.close();
-  platform::release_held_directory();
-}
-
-bool try_open_database(format::Database database, char (&failed_path)[kPathRoom + 16]) {
-  hold_database_generation();
+bool try_open_database(DoorRun& run, format::Database database,
+                       char (&failed_path)[kPathRoom + 16]) {
+  hold_database_generation(run);
   const char* name = format::database_format(database).text_file;
   char path[kPathRoom];
-  if (!join_to_room(path, sizeof path, session().database_dir, name)) {
+  if (!join_to_room(path, sizeof path, run.context.database_dir, name)) {
     // A path longer than its room is never cut: it is reported whole, as a file that
     // cannot be opened.
-    join_to_room(failed_path, sizeof failed_path, session().database_dir, name);
+    join_to_room(failed_path, sizeof failed_path, run.context.database_dir, name);
     return false;
   }
-  if (!platform::file_open_read(database_file(database), path, platform::FileMode::kText)) {
+  if (!platform::file_open_read(database_file(run, database), path, platform::FileMode::kText)) {
     copy_cut(failed_path, sizeof failed_path, path);
     return false;
   }
   return true;
 }
 
-void open_database(format::Database database) {
+void open_database(DoorRun& run, format::Database database) {
   char path[kPathRoom + 16];
-  if (!try_open_database(database, path)) report_open_failure(path);
+  if (!try_open_database(run, database, path)) report_open_failure(run, path);
 }
 
 namespace {

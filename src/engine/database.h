@@ -13,25 +13,19 @@ namespace keldrun {
 
 using format::LINE_READ_SIZE;  // a caller's line buffer holds LINE_READ_SIZE + 1 bytes
 
-// The module-level descriptors of the four databases.
-extern platform::File callsign_fd;
-extern platform::File name_fd;
-extern platform::File zip_fd;
-extern platform::File city_fd;
+struct DoorRun;
 
-platform::File& database_file(format::Database database);
-
-// For the in-process fuzz targets only: closes the four descriptors, as at the start of a
-// process.
-void close_databases_for_fuzzing();
+// The run's descriptor of a database (DoorRun::databases).
+platform::File& database_file(DoorRun& run, format::Database database);
 
 // Opens the database (database_dir + its file name) in text mode into its descriptor. False
 // when that fails, with `failed_path` the path to report (whole, also when it does not fit
 // a path's room).
-bool try_open_database(format::Database database, char (&failed_path)[kPathRoom + 16]);
+bool try_open_database(DoorRun& run, format::Database database,
+                       char (&failed_path)[kPathRoom + 16]);
 
 // The same, ending the run with the open failure report when that fails.
-void open_database(format::Database database);
+void open_database(DoorRun& run, format::Database database);
 
 // Reads the line that begins at the descriptor's offset. > 0: the offset of the next line
 // (two bytes counted for each line end), buffer holds the line, its line feed and a NUL;

@@ -4,6 +4,7 @@
 
 #include "format/database_table.h"
 #include "platform/file.h"
+#include "session/door_run.h"
 #include "session/session_context.h"
 
 namespace keldrun {
@@ -15,23 +16,26 @@ constexpr int kLookRounds = 3;
 // The looks of a door run: the database directory's names in the file system.
 class DirectoryLooks : public GenerationLooks {
  public:
+  explicit DirectoryLooks(const char* database_dir) : database_dir_(database_dir) {}
   bool hold_kept(bool next, uint16_t tag) override {
     return platform::hold_directory_if(
-        session().database_dir,
-        next ? platform::Generation::kNext : platform::Generation::kPrevious, tag,
+        database_dir_, next ? platform::Generation::kNext : platform::Generation::kPrevious, tag,
         format::kGenerationFiles, format::kGenerationFileCount);
   }
   uint16_t hold_live() override {
-    platform::hold_directory(session().database_dir, platform::Generation::kLive);
+    platform::hold_directory(database_dir_, platform::Generation::kLive);
     return platform::held_directory_tag();
   }
+
+ private:
+  const char* database_dir_;
 };
 
 }  // namespace
 
-void hold_database_generation() {
+void hold_database_generation(DoorRun& run) {
   if (platform::held_directory_tag() != 0) return;
-  platform::hold_directory(session().database_dir, platform::Generation::kLive);
+  platform::hold_directory(run.context.database_dir, platform::Generation::kLive);
 }
 
 PageGeneration find_list_generation(uint16_t list_tag, uint16_t live_tag, GenerationLooks& looks) {
@@ -49,11 +53,11 @@ PageGeneration find_list_generation(uint16_t list_tag, uint16_t live_tag, Genera
   return PageGeneration::kGone;
 }
 
-PageGeneration hold_generation_for_page(uint16_t list_tag) {
-  hold_database_generation();
+PageGeneration hold_generation_for_page(DoorRun& run, uint16_t list_tag) {
+  hold_database_generation(run);
   uint16_t live = platform::held_directory_tag();
   if (list_tag == 0 || live == 0 || live == list_tag) return PageGeneration::kSame;
-  DirectoryLooks looks;
+  DirectoryLooks looks(run.context.database_dir);
   return find_list_generation(list_tag, live, looks);
 }
 

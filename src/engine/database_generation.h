@@ -8,8 +8,10 @@
 
 namespace keldrun {
 
+struct DoorRun;
+
 // Holds the live database directory for the rest of the run, unless one is held already.
-void hold_database_generation();
+void hold_database_generation(DoorRun& run);
 
 enum class PageGeneration {
   kSame,      // the list's generation is live (or the state file names none)
@@ -19,7 +21,7 @@ enum class PageGeneration {
 
 // For a further page of a list read from the generation `list_tag` (the state file's tag,
 // 0 for none): holds the generation the page is to be read from.
-PageGeneration hold_generation_for_page(uint16_t list_tag);
+PageGeneration hold_generation_for_page(DoorRun& run, uint16_t list_tag);
 
 // The looks hold_generation_for_page takes at the directory's generations, one name at a
 // time; the run's own are the file system's (platform/file.h). Tests give their own.

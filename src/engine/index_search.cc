@@ -10,6 +10,7 @@
 #include "format/index_key.h"
 #include "platform/file.h"
 #include "session/bounded_text.h"
+#include "session/door_run.h"
 #include "session/session_context.h"
 
 namespace keldrun {
@@ -94,14 +95,14 @@ IndexSearchResult probe_index(const SearchKey& key, IndexEntries& entries) {
   return result;
 }
 
-IndexSearchResult search_index_file(const SearchKey& key) {
-  hold_database_generation();
+IndexSearchResult search_index_file(DoorRun& run, const SearchKey& key) {
+  hold_database_generation(run);
   const char* name = format::database_format(key.database).index_file;
   IndexSearchResult result;
   char path[kPathRoom];
-  if (!join_to_room(path, sizeof path, session().database_dir, name)) {
+  if (!join_to_room(path, sizeof path, run.context.database_dir, name)) {
     // A path longer than its room is never cut: it is reported whole.
-    join_to_room(result.path, sizeof result.path, session().database_dir, name);
+    join_to_room(result.path, sizeof result.path, run.context.database_dir, name);
     return result;
   }
   platform::File file;
@@ -117,20 +118,20 @@ IndexSearchResult search_index_file(const SearchKey& key) {
   return result;
 }
 
-IndexSearchResult search_callsign_index(const char* callsign_key) {
-  return search_index_file(callsign_search_key(callsign_key));
+IndexSearchResult search_callsign_index(DoorRun& run, const char* callsign_key) {
+  return search_index_file(run, callsign_search_key(callsign_key));
 }
 
-IndexSearchResult search_name_index(const SessionState& state) {
-  return search_index_file(name_search_key(state));
+IndexSearchResult search_name_index(DoorRun& run, const SessionState& state) {
+  return search_index_file(run, name_search_key(state));
 }
 
-IndexSearchResult search_zip_index(const char* zip_key) {
-  return search_index_file(zip_search_key(zip_key));
+IndexSearchResult search_zip_index(DoorRun& run, const char* zip_key) {
+  return search_index_file(run, zip_search_key(zip_key));
 }
 
-IndexSearchResult search_city_index(const char* city_key) {
-  return search_index_file(city_search_key(city_key));
+IndexSearchResult search_city_index(DoorRun& run, const char* city_key) {
+  return search_index_file(run, city_search_key(city_key));
 }
 
 }  // namespace keldrun

@@ -12,6 +12,8 @@
 
 namespace keldrun {
 
+struct DoorRun;
+
 struct IndexRange {
   int16_t low = 0;
   int16_t high = 0;
@@ -43,12 +45,14 @@ IndexSearchResult probe_index(const SearchKey& key, IndexEntries& entries);
 
 // The door's index search: opens the key's index in database_dir, probes it and closes it on
 // every outcome.
-IndexSearchResult search_index_file(const SearchKey& key);
+IndexSearchResult search_index_file(DoorRun& run, const SearchKey& key);
 
 // search_index_file for each database's key.
-IndexSearchResult search_callsign_index(const char* callsign_key);  // the six-character key
-IndexSearchResult search_name_index(const SessionState& state);     // last_name, first_name
-IndexSearchResult search_zip_index(const char* zip_key);
-IndexSearchResult search_city_index(const char* city_key);
+IndexSearchResult search_callsign_index(DoorRun& run,
+                                        const char* callsign_key);  // the six-character key
+IndexSearchResult search_name_index(DoorRun& run,
+                                    const SessionState& state);  // last_name, first_name
+IndexSearchResult search_zip_index(DoorRun& run, const char* zip_key);
+IndexSearchResult search_city_index(DoorRun& run, const char* city_key);
 
 }  // namespace keldrun

@@ -7,6 +7,7 @@
 #include "engine/database.h"
 #include "engine/index_search.h"
 #include "session/bounded_text.h"
+#include "session/door_run.h"
 
 namespace keldrun {
 
@@ -161,13 +162,13 @@ SearchOutcome search_lines(const SearchKey& key, IndexEntries& index, DatabaseLi
   return search_from_block(key, lines, block.block_offset, block.header.block_size);
 }
 
-SearchOutcome search_database(const SearchKey& key) {
+SearchOutcome search_database(DoorRun& run, const SearchKey& key) {
   SearchOutcome outcome = outcome_of(key, SearchStatus::kCannotOpen);
-  if (!try_open_database(key.database, outcome.path)) return outcome;
+  if (!try_open_database(run, key.database, outcome.path)) return outcome;
   // The database is closed when this ends, and only then, whatever the search came to.
-  platform::File& file = database_file(key.database);
+  platform::File& file = database_file(run, key.database);
   const platform::CloseAtScopeEnd closes(file);
-  const IndexSearchResult block = search_index_file(key);
+  const IndexSearchResult block = search_index_file(run, key);
   if (block.status != IndexSearchResult::kBlockChosen) {
     outcome = index_failure_outcome(key.database, block);
   } else {

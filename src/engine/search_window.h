@@ -15,6 +15,8 @@
 
 namespace keldrun {
 
+struct DoorRun;
+
 struct SearchWindow {
   int32_t low = 0;
   int32_t high = 0;
@@ -32,7 +34,7 @@ int16_t city_compare(const char* city_key, const char* line);
 
 // The door's whole search: opens the database in database_dir, searches its index for a
 // block, sets the window up, bisects and scans, and closes the database on every outcome.
-SearchOutcome search_database(const SearchKey& key);
+SearchOutcome search_database(DoorRun& run, const SearchKey& key);
 
 // The same search over lines and an index the caller holds (the checker's, in memory).
 SearchOutcome search_lines(const SearchKey& key, IndexEntries& index, DatabaseLines& lines);

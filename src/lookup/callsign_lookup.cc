@@ -7,6 +7,7 @@
 #include "engine/search_window.h"
 #include "lookup/search_reports.h"
 #include "session/catalogue.h"
+#include "session/door_run.h"
 #include "session/messages.h"
 
 namespace keldrun {
@@ -74,26 +75,26 @@ bool cross_reference_target(const char* line, char target[kCallsignKeyRoom]) {
   return true;
 }
 
-void lookup_callsign(const char* text) {
+void lookup_callsign(DoorRun& run, const char* text) {
   char key[kCallsignKeyRoom];
   if (!normalise_callsign(text, key)) return;
   for (int followed = 0;; ++followed) {
-    const SearchOutcome outcome = search_database(callsign_search_key(key));
-    if (is_search_failure(outcome)) report_search_failure(outcome);
+    const SearchOutcome outcome = search_database(run, callsign_search_key(key));
+    if (is_search_failure(outcome)) report_search_failure(run, outcome);
     if (outcome.status != SearchStatus::kFound) {
-      print_not_found_message(format::Database::kCallsign);  // also after the file's last line
+      print_not_found_message(run, format::Database::kCallsign);  // also after the file's last line
       return;
     }
     char target[kCallsignKeyRoom];
     if (!cross_reference_target(outcome.line, target)) {
-      show_record(outcome.line);
+      show_record(run, outcome.line);
       return;
     }
     if (followed >= CROSS_REFERENCE_LIMIT) {
-      print_message(kMessageCallsignAbsent);
+      run.catalogue.print_message(kMessageCallsignAbsent);
       return;
     }
-    print_message(kMessageCrossReference);
+    run.catalogue.print_message(kMessageCrossReference);
     cut_at_newline(target);
     if (!normalise_callsign(target, key)) return;
   }

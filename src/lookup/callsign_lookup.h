@@ -10,6 +10,8 @@ namespace keldrun {
 // A CallsignKey's room: the six characters of the stored layout and a NUL.
 constexpr size_t kCallsignKeyRoom = format::kCallSignLength + 1;
 
+struct DoorRun;
+
 // Cross-references a single look-up follows before it stops; a chain that loops back on
 // itself would otherwise never end.
 constexpr int CROSS_REFERENCE_LIMIT = 10;
@@ -26,6 +28,6 @@ bool cross_reference_target(const char* line, char target[kCallsignKeyRoom]);
 // shows the outcome: the record in full, or message 30 (kMessageCallsignAbsent). A
 // cross-reference is followed, after message 31, by the same look-up of the call sign it
 // names, at most CROSS_REFERENCE_LIMIT times. A failed search ends the run with its report.
-void lookup_callsign(const char* text);
+void lookup_callsign(DoorRun& run, const char* text);
 
 }  // namespace keldrun

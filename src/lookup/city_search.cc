@@ -9,6 +9,7 @@
 #include "lookup/record_list_page.h"
 #include "lookup/search_reports.h"
 #include "session/bounded_text.h"
+#include "session/door_run.h"
 #include "session/failure.h"
 #include "session/session_context.h"
 
@@ -35,19 +36,19 @@ void form_city_key(SessionState& state, const char* line) {
   state.city_key[kKeyMax] = '\0';
 }
 
-int16_t city_search(SessionState& state) {
-  const SearchOutcome outcome = search_database(city_search_key(state.city_key));
-  if (is_search_failure(outcome)) report_search_failure(outcome);
+int16_t city_search(DoorRun& run, SessionState& state) {
+  const SearchOutcome outcome = search_database(run, city_search_key(state.city_key));
+  if (is_search_failure(outcome)) report_search_failure(run, outcome);
   if (outcome.status != SearchStatus::kFound) {
-    print_not_found_message(format::Database::kCity);
+    print_not_found_message(run, format::Database::kCity);
     return 0;
   }
   state.list_pos = outcome.offset;
-  return city_list_page(state) != 0 ? 1 : 0;
+  return city_list_page(run, state) != 0 ? 1 : 0;
 }
 
-int16_t city_list_page(SessionState& state) {
-  return print_record_list_page(state, format::Database::kCity, has_listed_city,
+int16_t city_list_page(DoorRun& run, SessionState& state) {
+  return print_record_list_page(run, state, format::Database::kCity, has_listed_city,
                                 print_city_list_line);
 }
 

@@ -8,6 +8,8 @@
 
 namespace keldrun {
 
+struct DoorRun;
+
 // The first two characters of the line (fewer when it is shorter) into state_code.
 void store_state_code(SessionState& state, const char* line);
 
@@ -16,10 +18,10 @@ void form_city_key(SessionState& state, const char* line);
 
 // Searches state.city_key, sets list_pos and prints the first page: 1 when the page was
 // filled, 0 when nothing was found or the list ended on it.
-int16_t city_search(SessionState& state);
+int16_t city_search(DoorRun& run, SessionState& state);
 
 // Prints the page of city list lines from list_pos: 1 when the page was filled (list_pos at
 // the next line); 0, with list_pos 0, when the list ended.
-int16_t city_list_page(SessionState& state);
+int16_t city_list_page(DoorRun& run, SessionState& state);
 
 }  // namespace keldrun

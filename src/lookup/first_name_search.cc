@@ -12,6 +12,7 @@
 #include "lookup/name_fields.h"
 #include "lookup/skip_steps.h"
 #include "session/catalogue.h"
+#include "session/door_run.h"
 #include "session/failure.h"
 #include "session/messages.h"
 #include "session/session_context.h"
@@ -19,35 +20,27 @@
 namespace keldrun {
 namespace {
 
-// The first name that the current page listed last; lives for one run.
-char last_listed_first_name[NAME_FIELD_MAX + 1] = "";
-
 // A line that cannot be read ends the run with the read-failure report; the end of the
 // file (-1) is left to the caller.
-int32_t read_line_or_fail(char* line, platform::File& file) {
+int32_t read_line_or_fail(DoorRun& run, char* line, platform::File& file) {
   const int32_t next = read_line_at(line, LINE_READ_SIZE, file);
-  if (next == 0) report_read_failure();
+  if (next == 0) report_read_failure(run);
   return next;
 }
 
 }  // namespace
 
-bool is_repeated_first_name(const char* name) {
-  if (std::strcmp(name, last_listed_first_name) == 0) return true;
-  std::strncpy(last_listed_first_name, name, NAME_FIELD_MAX);
-  last_listed_first_name[NAME_FIELD_MAX] = '\0';
+bool ListedFirstName::is_repeated(const char* name) {
+  if (std::strcmp(name, last_) == 0) return true;
+  std::strncpy(last_, name, NAME_FIELD_MAX);
+  last_[NAME_FIELD_MAX] = '\0';
   return false;
 }
 
-void forget_listed_first_name() {
-  last_listed_first_name[0] = '\0';
-}
-
-int skip_before_name(const SessionState& state, int32_t jump, JumpStart& here_start) {
-  platform::File& file = name_fd;
-  const int32_t here = platform::file_tell(file);
+int skip_before_name(platform::File& names, const SessionState& state, int32_t& at, int32_t jump,
+                     JumpStart& here_start) {
   char line[LINE_READ_SIZE + 1];
-  const int32_t p = read_trial_jump(jump, here_start, line);
+  const int32_t p = read_trial_jump(names, at, jump, here_start, line);
   if (p == 0) return 0;
   char here_last[NAME_FIELD_MAX + 1];
   char landed_last[NAME_FIELD_MAX + 1];
@@ -63,30 +56,28 @@ int skip_before_name(const SessionState& state, int32_t jump, JumpStart& here_st
     read_name_field(landed_last, line, format::kFieldLastName);
     passes_only_earlier_lines = std::strcmp(landed_last, here_last) == 0;
   }
-  if (passes_only_earlier_lines) {
-    platform::file_seek(file, p);
-    here_start.take(line);
-    return 1;
-  }
-  platform::file_seek(file, here);
-  return 0;
+  if (!passes_only_earlier_lines) return 0;
+  at = p;
+  here_start.take(line);
+  return 1;
 }
 
-int first_name_search(SessionState& state) {
-  open_database(format::Database::kName);
-  platform::File& file = name_fd;
+int first_name_search(DoorRun& run, SessionState& state) {
+  open_database(run, format::Database::kName);
+  platform::File& file = database_file(run, format::Database::kName);
   const platform::CloseAtScopeEnd closes(file);
-  platform::file_seek(file, state.match_pos);
+  int32_t at = state.match_pos;
   JumpStart here_start;
   for (int32_t jump : SKIP_STEPS) {
-    while (skip_before_name(state, jump, here_start) == 1) {
+    while (skip_before_name(file, state, at, jump, here_start) == 1) {
     }
   }
 
   char line[LINE_READ_SIZE + 1];
-  int32_t line_start = platform::file_tell(file);
+  platform::file_seek(file, at);
+  int32_t line_start = at;
   for (;;) {
-    const int32_t next = read_line_or_fail(line, file);
+    const int32_t next = read_line_or_fail(run, line, file);
     if (next < 0) break;
     const int order = name_compare(state, line);
     if (order < 0) break;
@@ -96,27 +87,27 @@ int first_name_search(SessionState& state) {
     }
     line_start = next;
   }
-  print_message(kMessageFirstNameAbsent);
+  run.catalogue.print_message(kMessageFirstNameAbsent);
   return 0;
 }
 
-int first_name_list_page(SessionState& state) {
-  open_database(format::Database::kName);
-  platform::File& file = name_fd;
+int first_name_list_page(DoorRun& run, SessionState& state) {
+  open_database(run, format::Database::kName);
+  platform::File& file = database_file(run, format::Database::kName);
   const platform::CloseAtScopeEnd closes(file);
-  const int16_t page_size = session().page_size;
+  const int16_t page_size = run.context.page_size;
   char line[LINE_READ_SIZE + 1];
   char first[NAME_FIELD_MAX + 1];
 
-  forget_listed_first_name();
+  ListedFirstName listed;
   platform::file_seek(file, state.list_pos);
   int count = 1;
   while (count < page_size) {
-    if (read_line_or_fail(line, file) < 0 || last_name_prefix_compare(state, line) != 0) {
+    if (read_line_or_fail(run, line, file) < 0 || last_name_prefix_compare(state, line) != 0) {
       return 0;
     }
     read_name_field(first, line, format::kFieldFirstName);
-    if (!is_repeated_first_name(first)) {
+    if (!listed.is_repeated(first)) {
       std::printf("%s\n", first);
       ++count;
     }
@@ -126,12 +117,12 @@ int first_name_list_page(SessionState& state) {
   // one printed.
   int32_t line_start = platform::file_tell(file);
   for (;;) {
-    const int32_t next = read_line_or_fail(line, file);
+    const int32_t next = read_line_or_fail(run, line, file);
     if (next < 0 || last_name_prefix_compare(state, line) != 0) {
       return 0;
     }
     read_name_field(first, line, format::kFieldFirstName);
-    if (!is_repeated_first_name(first)) {
+    if (!listed.is_repeated(first)) {
       state.list_pos = line_start;
       return 1;
     }
@@ -139,8 +130,7 @@ int first_name_list_page(SessionState& state) {
   }
 }
 
-void name_group_list(const SessionState& state) {
-  platform::File& file = name_fd;
+void name_group_list(DoorRun& run, platform::File& file, const SessionState& state) {
   platform::file_seek(file, state.match_pos);
   char line[LINE_READ_SIZE + 1];
   char group_last[NAME_FIELD_MAX + 1];
@@ -149,7 +139,7 @@ void name_group_list(const SessionState& state) {
   char first[NAME_FIELD_MAX + 1];
 
   for (int printed = 0; printed < NAME_GROUP_LIMIT; ++printed) {
-    if (read_line_or_fail(line, file) < 0) return;
+    if (read_line_or_fail(run, line, file) < 0) return;
     read_short_last_name(last, line);
     read_name_field(first, line, format::kFieldFirstName);
     if (printed == 0) {
@@ -162,20 +152,20 @@ void name_group_list(const SessionState& state) {
   }
 }
 
-void initial_search(SessionState& state) {
+void initial_search(DoorRun& run, SessionState& state) {
   // Every record shown in full ends with its white-pages line: one set of open files serves
   // them all.
   KeptWhitePagesFiles white_pages;
-  open_database(format::Database::kName);
-  platform::File& file = name_fd;
+  open_database(run, format::Database::kName);
+  platform::File& file = database_file(run, format::Database::kName);
   const platform::CloseAtScopeEnd closes(file);
   platform::file_seek(file, state.match_pos);
   char line[LINE_READ_SIZE + 1];
   int shown = 0;
 
   for (;;) {
-    if (read_line_or_fail(line, file) < 0) {
-      if (shown == 0) print_message(kMessageNoRecordMatches);
+    if (read_line_or_fail(run, line, file) < 0) {
+      if (shown == 0) run.catalogue.print_message(kMessageNoRecordMatches);
       return;
     }
     const int order = name_compare(state, line);
@@ -184,7 +174,7 @@ void initial_search(SessionState& state) {
       const int initial_order = initial_compare(state, line);
       if (initial_order == 0) {
         ++shown;
-        show_record(line);
+        show_record(run, line, &white_pages);
         continue;
       }
       if (initial_order > 0) continue;
@@ -192,8 +182,8 @@ void initial_search(SessionState& state) {
     break;  // the wanted records are passed
   }
   if (shown == 0) {
-    print_message(kMessageNoRecordMatches);
-    name_group_list(state);
+    run.catalogue.print_message(kMessageNoRecordMatches);
+    name_group_list(run, file, state);
   }
 }
 

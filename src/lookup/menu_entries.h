@@ -10,30 +10,32 @@
 
 namespace keldrun {
 
+struct DoorRun;
+
 // MENU_CALLSIGN, a line of four or more characters.
-MenuStep callsign_text_entry(SessionState& state, const char* line);
+MenuStep callsign_text_entry(DoorRun& run, SessionState& state, const char* line);
 
 // MENU_LAST_NAME and MENU_LAST_NAME_MORE: last-name text; MENU_LAST_NAME_MORE: next page.
-MenuStep last_name_text_entry(SessionState& state, const char* line);
-MenuStep last_name_page_entry(SessionState& state);
+MenuStep last_name_text_entry(DoorRun& run, SessionState& state, const char* line);
+MenuStep last_name_page_entry(DoorRun& run, SessionState& state);
 
 // MENU_FIRST_NAME and MENU_FIRST_NAME_MORE: first-name text; MENU_FIRST_NAME_MORE: next page.
-MenuStep first_name_text_entry(SessionState& state, const char* line);
-MenuStep first_name_page_entry(SessionState& state);
+MenuStep first_name_text_entry(DoorRun& run, SessionState& state, const char* line);
+MenuStep first_name_page_entry(DoorRun& run, SessionState& state);
 
 // MENU_INITIAL: every line is the initial.
-MenuStep initial_entry(SessionState& state, const char* line);
+MenuStep initial_entry(DoorRun& run, SessionState& state, const char* line);
 
 // MENU_STATE: state-code text; MENU_CITY: city text; MENU_CITY_MORE: next page.
-MenuStep state_code_entry(SessionState& state, const char* line);
-MenuStep city_text_entry(SessionState& state, const char* line);
-MenuStep city_page_entry(SessionState& state);
+MenuStep state_code_entry(DoorRun& run, SessionState& state, const char* line);
+MenuStep city_text_entry(DoorRun& run, SessionState& state, const char* line);
+MenuStep city_page_entry(DoorRun& run, SessionState& state);
 
 // MENU_ZIP: when the line has the ZIP-code or postal-code form, searches it and returns the
 // step that follows; no step (nothing done) when the line has neither form, and the menu
 // then treats it as a command.
-std::optional<MenuStep> zip_text_entry(SessionState& state, const char* line);
+std::optional<MenuStep> zip_text_entry(DoorRun& run, SessionState& state, const char* line);
 // MENU_ZIP_MORE: next page.
-MenuStep zip_page_entry(SessionState& state);
+MenuStep zip_page_entry(DoorRun& run, SessionState& state);
 
 }  // namespace keldrun

@@ -10,6 +10,8 @@
 
 namespace keldrun {
 
+struct DoorRun;
+
 // Whether a record line still belongs to the listing of `state`.
 using BelongsToListing = bool (*)(const SessionState& state, const char* line);
 // Prints one list line of a record line.
@@ -19,7 +21,7 @@ using PrintListLine = void (*)(const char* line);
 // (list_pos is then the line after the last one printed) and 0, with list_pos 0, when the
 // listing ended at a line that does not belong to it or at the end of the data. A line that
 // cannot be read ends the run with the read failure report.
-int16_t print_record_list_page(SessionState& state, format::Database database,
+int16_t print_record_list_page(DoorRun& run, SessionState& state, format::Database database,
                                BelongsToListing belongs, PrintListLine print_line);
 
 }  // namespace keldrun

@@ -2,24 +2,25 @@
 #include "lookup/search_reports.h"
 
 #include "session/catalogue.h"
+#include "session/door_run.h"
 #include "session/failure.h"
 #include "session/messages.h"
 
 namespace keldrun {
 
-void print_not_found_message(format::Database database) {
+void print_not_found_message(DoorRun& run, format::Database database) {
   switch (database) {
     case format::Database::kCallsign:
-      print_message(kMessageCallsignAbsent);
+      run.catalogue.print_message(kMessageCallsignAbsent);
       return;
     case format::Database::kName:
-      print_message(kMessageLastNameAbsent);
+      run.catalogue.print_message(kMessageLastNameAbsent);
       return;
     case format::Database::kZip:
     case format::Database::kCity:
       break;
   }
-  print_message(kMessageNoRecordMatches);
+  run.catalogue.print_message(kMessageNoRecordMatches);
 }
 
 bool is_search_failure(const SearchOutcome& outcome) {
@@ -36,13 +37,13 @@ bool is_search_failure(const SearchOutcome& outcome) {
   return true;
 }
 
-void report_search_failure(const SearchOutcome& outcome) {
-  if (outcome.status == SearchStatus::kCannotOpen) report_open_failure(outcome.path);
+void report_search_failure(DoorRun& run, const SearchOutcome& outcome) {
+  if (outcome.status == SearchStatus::kCannotOpen) report_open_failure(run, outcome.path);
   // The name index's read failure has always been reported without its path.
   if (outcome.status == SearchStatus::kCannotRead && outcome.database != format::Database::kName) {
-    report_read_failure_with_path(outcome.path);
+    report_read_failure_with_path(run, outcome.path);
   }
-  report_read_failure();
+  report_read_failure(run);
 }
 
 }  // namespace keldrun

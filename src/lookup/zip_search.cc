@@ -10,6 +10,7 @@
 #include "lookup/record_list_page.h"
 #include "lookup/search_reports.h"
 #include "session/bounded_text.h"
+#include "session/door_run.h"
 #include "session/failure.h"
 #include "session/session_context.h"
 
@@ -44,19 +45,20 @@ bool postal_code_key(const char* line, char zip_key[7]) {
   return true;
 }
 
-int16_t zip_search(SessionState& state) {
-  const SearchOutcome outcome = search_database(zip_search_key(state.zip_key));
-  if (is_search_failure(outcome)) report_search_failure(outcome);
+int16_t zip_search(DoorRun& run, SessionState& state) {
+  const SearchOutcome outcome = search_database(run, zip_search_key(state.zip_key));
+  if (is_search_failure(outcome)) report_search_failure(run, outcome);
   if (outcome.status != SearchStatus::kFound) {
-    print_not_found_message(format::Database::kZip);
+    print_not_found_message(run, format::Database::kZip);
     return 0;
   }
   state.list_pos = outcome.offset;
-  return zip_list_page(state) != 0 ? 1 : 0;
+  return zip_list_page(run, state) != 0 ? 1 : 0;
 }
 
-int16_t zip_list_page(SessionState& state) {
-  return print_record_list_page(state, format::Database::kZip, has_listed_zip, print_zip_list_line);
+int16_t zip_list_page(DoorRun& run, SessionState& state) {
+  return print_record_list_page(run, state, format::Database::kZip, has_listed_zip,
+                                print_zip_list_line);
 }
 
 }  // namespace keldrun

@@ -8,6 +8,8 @@
 
 namespace keldrun {
 
+struct DoorRun;
+
 // Characters of the ZIP field in which a listed line must agree with the key.
 constexpr int ZIP_LIST_COMPARE = 5;
 
@@ -21,10 +23,10 @@ bool postal_code_key(const char* line, char zip_key[7]);
 
 // Searches state.zip_key, sets list_pos and prints the first page: 1 when the page was
 // filled, 0 when nothing was found or the list ended on it.
-int16_t zip_search(SessionState& state);
+int16_t zip_search(DoorRun& run, SessionState& state);
 
 // Prints the page of ZIP list lines from list_pos: 1 when the page was filled (list_pos at
 // the next line); 0, with list_pos 0, when the list ended.
-int16_t zip_list_page(SessionState& state);
+int16_t zip_list_page(DoorRun& run, SessionState& state);
 
 }  // namespace keldrun

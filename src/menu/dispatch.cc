@@ -9,6 +9,7 @@
 #include "lookup/menu_entries.h"
 #include "menu/menu.h"
 #include "session/catalogue.h"
+#include "session/door_run.h"
 
 namespace keldrun {
 namespace {
@@ -156,37 +157,38 @@ bool is_command(int16_t menu_state, size_t len) {
 // The first-name and initial steps search on from the place an earlier run's name search
 // found (match_pos), so they read the generation that place came from, as a further page
 // does; when that one is gone the name search starts again.
-std::optional<MenuStep> name_place_gone(const SessionState& state) {
-  if (hold_generation_for_page(state.generation_tag) != PageGeneration::kGone) return std::nullopt;
-  print_message(kMessageDirectoryUpdated);
+std::optional<MenuStep> name_place_gone(DoorRun& run, const SessionState& state) {
+  if (hold_generation_for_page(run, state.generation_tag) != PageGeneration::kGone)
+    return std::nullopt;
+  run.catalogue.print_message(kMessageDirectoryUpdated);
   return enter_step(MENU_LAST_NAME);
 }
 
-MenuStep search_text(SessionState& state, const char* line) {
+MenuStep search_text(DoorRun& run, SessionState& state, const char* line) {
   switch (state.menu_state) {
     case MENU_FIRST_NAME:
     case MENU_FIRST_NAME_MORE:
     case MENU_INITIAL:
-      if (std::optional<MenuStep> gone = name_place_gone(state)) return *gone;
+      if (std::optional<MenuStep> gone = name_place_gone(run, state)) return *gone;
       break;
     default:
       break;
   }
   switch (state.menu_state) {
     case MENU_CALLSIGN:
-      return callsign_text_entry(state, line);
+      return callsign_text_entry(run, state, line);
     case MENU_LAST_NAME:
     case MENU_LAST_NAME_MORE:
-      return last_name_text_entry(state, line);
+      return last_name_text_entry(run, state, line);
     case MENU_FIRST_NAME:
     case MENU_FIRST_NAME_MORE:
-      return first_name_text_entry(state, line);
+      return first_name_text_entry(run, state, line);
     case MENU_INITIAL:
-      return initial_entry(state, line);
+      return initial_entry(run, state, line);
     case MENU_STATE:
-      return state_code_entry(state, line);
+      return state_code_entry(run, state, line);
     case MENU_CITY:
-      return city_text_entry(state, line);
+      return city_text_entry(run, state, line);
     default:
       return silent_end_step();  // no other state takes text
   }
@@ -206,34 +208,34 @@ MenuState search_state_of_list(int16_t menu_state) {
   }
 }
 
-MenuStep next_page(SessionState& state) {
+MenuStep next_page(DoorRun& run, SessionState& state) {
   // A page is read from the generation its list came from; when two builds have switched
   // since, that one is gone, and the user is told so and asked for the search again rather
   // than shown a page of positions that mean nothing in the new directory.
-  if (hold_generation_for_page(state.generation_tag) == PageGeneration::kGone) {
-    print_message(kMessageDirectoryUpdated);
+  if (hold_generation_for_page(run, state.generation_tag) == PageGeneration::kGone) {
+    run.catalogue.print_message(kMessageDirectoryUpdated);
     return enter_step(search_state_of_list(state.menu_state));
   }
   switch (state.menu_state) {
     case MENU_LAST_NAME_MORE:
-      return last_name_page_entry(state);
+      return last_name_page_entry(run, state);
     case MENU_FIRST_NAME_MORE:
-      return first_name_page_entry(state);
+      return first_name_page_entry(run, state);
     case MENU_CITY_MORE:
-      return city_page_entry(state);
+      return city_page_entry(run, state);
     case MENU_ZIP_MORE:
-      return zip_page_entry(state);
+      return zip_page_entry(run, state);
     default:
       return silent_end_step();  // only the list states have pages
   }
 }
 
-MenuStep run_command(SessionState& state, const char* line) {
+MenuStep run_command(DoorRun& run, SessionState& state, const char* line) {
   const Cell& cell = kCommandTable[state.menu_state][column_of(line)];
   switch (cell.action) {
     case Action::kShowHelp:
       if (state.menu_state == MENU_MAIN) print_banner_line();
-      print_message(cell.value);
+      run.catalogue.print_message(cell.value);
       return enter_step(state.menu_state);
     case Action::kLeave:
       return leave_step(cell.value);
@@ -246,22 +248,22 @@ MenuStep run_command(SessionState& state, const char* line) {
     case Action::kEnter:
       return enter_step(cell.value);
     case Action::kRefuseCommand:
-      print_message(kMessageNotOffered);
+      run.catalogue.print_message(kMessageNotOffered);
       return enter_step(state.menu_state);
     case Action::kRefuseZipText:
-      print_message(kMessageNotAZipCode);
+      run.catalogue.print_message(kMessageNotAZipCode);
       return enter_step(MENU_ZIP);
     case Action::kNextPage:
-      return next_page(state);
+      return next_page(run, state);
     case Action::kSearchText:
-      return search_text(state, line);
+      return search_text(run, state, line);
   }
   return silent_end_step();
 }
 
 }  // namespace
 
-MenuStep run_menu_step(SessionState& state, char* line) {
+MenuStep run_menu_step(DoorRun& run, SessionState& state, char* line) {
   for (char* p = line; *p != '\0'; ++p) {
     if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
   }
@@ -269,18 +271,18 @@ MenuStep run_menu_step(SessionState& state, char* line) {
   const size_t len = std::strlen(line);
   if (state.menu_state == MENU_ZIP) {
     // A ZIP or postal code first; then a one-letter command; anything else is refused.
-    if (std::optional<MenuStep> searched = zip_text_entry(state, line)) return *searched;
+    if (std::optional<MenuStep> searched = zip_text_entry(run, state, line)) return *searched;
     if (len != 1) {
-      print_message(kMessageNotAZipCode);
+      run.catalogue.print_message(kMessageNotAZipCode);
       return enter_step(MENU_ZIP);
     }
   }
-  if (!is_command(state.menu_state, len)) return search_text(state, line);
-  return run_command(state, line);
+  if (!is_command(state.menu_state, len)) return search_text(run, state, line);
+  return run_command(run, state, line);
 }
 
-void dispatch_input(SessionState& state, char* line) {
-  finish_step(state, run_menu_step(state, line));
+void dispatch_input(DoorRun& run, SessionState& state, char* line) {
+  finish_step(run, state, run_menu_step(run, state, line));
 }
 
 }  // namespace keldrun

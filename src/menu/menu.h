@@ -10,6 +10,8 @@
 
 namespace keldrun {
 
+struct DoorRun;
+
 enum MenuState : int16_t {
   MENU_MAIN = 0,
   MENU_CALLSIGN = 1,
@@ -58,21 +60,21 @@ constexpr MenuStep silent_end_step() {
 // Upper-cases `line` in place and runs the handler of state.menu_state: what the step
 // printed is out, and the result says how the step ends. Returns for every line; only a
 // fatal failure report ends the process inside it.
-MenuStep run_menu_step(SessionState& state, char* line);
+MenuStep run_menu_step(DoorRun& run, SessionState& state, char* line);
 
 // Runs the step of `line` and carries out its result.
-[[noreturn]] void dispatch_input(SessionState& state, char* line);
+[[noreturn]] void dispatch_input(DoorRun& run, SessionState& state, char* line);
 
 // Carries out a step's result: enter_state, leave_menu, or the silent end.
-[[noreturn]] void finish_step(SessionState& state, MenuStep step);
+[[noreturn]] void finish_step(DoorRun& run, SessionState& state, MenuStep step);
 
 // Stores `next` as the menu state, writes the state file, prints the state's prompt and
 // ends with status 1. A failed write ends the run with its report before any prompt.
-[[noreturn]] void enter_state(SessionState& state, int16_t next);
+[[noreturn]] void enter_state(DoorRun& run, SessionState& state, int16_t next);
 
 // Prints the farewell (message 16) and ends with `status` (0 or 2); the state file is not
 // written.
-[[noreturn]] void leave_menu(int status);
+[[noreturn]] void leave_menu(DoorRun& run, int status);
 
 // The banner line of the usage text and the main-menu help.
 void print_banner_line();

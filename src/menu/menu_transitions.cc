@@ -5,6 +5,7 @@
 #include "menu/menu.h"
 #include "platform/process.h"
 #include "session/catalogue.h"
+#include "session/door_run.h"
 #include "session/session_context.h"
 #include "session/state_file.h"
 
@@ -19,24 +20,24 @@ void print_banner_line() {
   std::printf("KELDRUN.EXE Version %s %s \n", version_text, kMakersNotice);
 }
 
-void enter_state(SessionState& state, int16_t next) {
+void enter_state(DoorRun& run, SessionState& state, int16_t next) {
   state.menu_state = next;
-  write_state(state, kStatePrompts[next]);
+  write_state(run, state, kStatePrompts[next]);
   platform::end_process(1);
 }
 
-void leave_menu(int status) {
-  print_message(kMessageFarewell);
+void leave_menu(DoorRun& run, int status) {
+  run.catalogue.print_message(kMessageFarewell);
   platform::end_process(status);
 }
 
 // Each of the three ends the process.
-void finish_step(SessionState& state, MenuStep step) {
+void finish_step(DoorRun& run, SessionState& state, MenuStep step) {
   switch (step.kind) {
     case MenuStep::kEnterState:
-      enter_state(state, step.value);
+      enter_state(run, state, step.value);
     case MenuStep::kLeaveMenu:
-      leave_menu(step.value);
+      leave_menu(run, step.value);
     case MenuStep::kEndSilently:
       platform::end_process(step.value);
   }

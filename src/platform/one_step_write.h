@@ -11,6 +11,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <functional>
 
 #include "platform/system_calls.h"
 
@@ -20,7 +21,7 @@ namespace keldrun::platform {
 // second exchange of names; a file that did not exist is removed again), so that a caller can
 // undo a replacement that something done in that moment shows was wrong. Where the file
 // system exchanges no names, an old file replaced by a plain rename cannot be put back.
-using AfterCommit = bool (*)();
+using AfterCommit = std::function<bool()>;
 
 // Writes the `size` bytes at `bytes` to `fd` at `offset` on (positional writes, whatever the
 // descriptor's own offset), again after an interrupted write. False (errno set) when a write

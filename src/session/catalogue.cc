@@ -9,6 +9,7 @@
 #include "platform/process.h"
 #include "session/bounded_text.h"
 #include "session/config_lines.h"
+#include "session/door_run.h"
 #include "session/failure.h"
 #include "session/program_config.h"
 #include "session/program_config_reader.h"
@@ -19,64 +20,27 @@ namespace {
 
 constexpr int kPieceRoom = 256;  // catalogue and list lines are read in pieces of 255
 
-platform::File catalogue_file;
-
-// Where the open catalogue's labels and message blocks start (raw offset + 1; 0 where not
-// known yet), noted by the scans that passed them: a full display prints a dozen labels,
-// and each would otherwise scan the catalogue from its start. A scan that starts at a
-// noted offset reads the same bytes from there as a scan from the start would.
-// The door's messages and labels are numbered well below kNotedEntries; one of a higher
-// number is found by a scan from the start. The two tables share a few hundred bytes, and
-// are cleared only once written, so that a run touches no memory page for them in vain.
-constexpr int kNotedEntries = 64;
-int32_t label_offsets[kNotedEntries];
-int32_t block_offsets[kNotedEntries];
-bool offsets_noted = false;
-
-void forget_noted_offsets() {
-  if (!offsets_noted) return;
-  for (int i = 0; i < kNotedEntries; ++i) {
-    label_offsets[i] = 0;
-    block_offsets[i] = 0;
-  }
-  offsets_noted = false;
-}
-
-void note_offset(int32_t* offsets, int n, int32_t offset) {
-  if (n > 0 && n < kNotedEntries && offsets[n] == 0) {
-    offsets[n] = offset + 1;
-    offsets_noted = true;
-  }
-}
-
-int32_t noted_offset(const int32_t* offsets, int n) {
-  return n > 0 && n < kNotedEntries ? offsets[n] - 1 : -1;
+int32_t noted_offset(const int32_t* offsets, int n, int entries) {
+  return n > 0 && n < entries ? offsets[n] - 1 : -1;
 }
 
 bool is_comment_start(char first) {
   return first == '#' || first == ';';
 }
 
-// The next piece of the catalogue: skipped where the scan needs only its first byte
-// (`needed` false) and the file can tell that much, else read into `line`. False at the end.
-bool next_piece(char (&line)[kPieceRoom], bool needed, char& first) {
-  if (!needed && platform::file_skip_whole_line(catalogue_file, kPieceRoom, first)) return true;
-  if (platform::file_gets(catalogue_file, line, kPieceRoom) == nullptr) return false;
-  first = line[0];
-  return true;
-}
-
-// Chooses the catalogue name of session().language's language list line into `chosen`
-// (the default catalogue's when no line is the language's), from the configuration the run loaded
-// when it is still open, else from the file config_path names. Ends the run when that cannot be
+// Chooses the catalogue name of the run's language list line into `chosen` (the default
+// catalogue's when no line is the language's), from the configuration the run loaded when it
+// is still open, else from the file config_path names. Ends the run when that cannot be
 // opened.
-void choose_catalogue_file(char* chosen) {
-  SessionContext& context = session();
+void choose_catalogue_file(DoorRun& run, char* chosen) {
+  SessionContext& context = run.context;
   platform::File opened_here;
-  platform::File* loaded = loaded_program_config();
+  platform::File* loaded =
+      platform::file_is_open(run.program_config) ? &run.program_config : nullptr;
   if (loaded == nullptr &&
       !platform::file_open_read(opened_here, context.config_path, platform::FileMode::kText)) {
-    tell_sysop_of_failure("the program configuration cannot be opened again", context.config_path);
+    tell_sysop_of_failure(run, "the program configuration cannot be opened again",
+                          context.config_path);
     std::printf("Cannot open %s", context.config_path);
     platform::end_process(0);
   }
@@ -107,29 +71,53 @@ void write_text(const char* text) {
 
 }  // namespace
 
-bool open_catalogue_file(const char* name) {
-  forget_noted_offsets();
-  return platform::file_open_read(catalogue_file, name, platform::FileMode::kText);
+void MessageCatalogue::forget_noted_offsets() {
+  if (!offsets_noted_) return;
+  for (int i = 0; i < kNotedEntries; ++i) {
+    label_offsets_[i] = 0;
+    block_offsets_[i] = 0;
+  }
+  offsets_noted_ = false;
 }
 
-void close_catalogue_for_fuzzing() {
-  forget_noted_offsets();
-  catalogue_file.close();
+void MessageCatalogue::note_offset(int32_t* offsets, int n, int32_t offset) {
+  if (n > 0 && n < kNotedEntries && offsets[n] == 0) {
+    offsets[n] = offset + 1;
+    offsets_noted_ = true;
+  }
 }
 
-void open_catalogue() {
+// The next piece of the catalogue: skipped where the scan needs only its first byte
+// (`needed` false) and the file can tell that much, else read into `line`. False at the end.
+bool MessageCatalogue::next_piece(char (&line)[kPieceRoom], bool needed, char& first) {
+  if (!needed && platform::file_skip_whole_line(file_, kPieceRoom, first)) return true;
+  if (platform::file_gets(file_, line, kPieceRoom) == nullptr) return false;
+  first = line[0];
+  return true;
+}
+
+bool MessageCatalogue::open_file(const char* name) {
+  forget_noted_offsets();
+  return platform::file_open_read(file_, name, platform::FileMode::kText);
+}
+
+bool MessageCatalogue::is_open() const {
+  return platform::file_is_open(file_);
+}
+
+void open_catalogue(DoorRun& run) {
   char chosen[kPieceRoom];
-  choose_catalogue_file(chosen);
+  choose_catalogue_file(run, chosen);
   // A name that does not fit its room is never cut and opened.
-  if (std::strlen(chosen) >= static_cast<size_t>(kPathRoom) || !open_catalogue_file(chosen)) {
-    tell_sysop_of_failure("the message catalogue cannot be opened", chosen);
+  if (std::strlen(chosen) >= static_cast<size_t>(kPathRoom) || !run.catalogue.open_file(chosen)) {
+    tell_sysop_of_failure(run, "the message catalogue cannot be opened", chosen);
     std::printf("Cannot open %s", chosen);
     platform::end_process(0);
   }
 }
 
-void expand_macros(const char* text) {
-  const SessionContext& context = session();
+void MessageCatalogue::expand_macros(const char* text) const {
+  const SessionContext& context = values_;
   for (const char* p = text; *p != '\0'; ++p) {
     if (*p != '$') {
       // The text up to the next macro goes out in one write.
@@ -169,21 +157,21 @@ void expand_macros(const char* text) {
   }
 }
 
-void print_message(int16_t n) {
-  if (!platform::file_is_open(catalogue_file)) return;
+void MessageCatalogue::print_message(int16_t n) {
+  if (!platform::file_is_open(file_)) return;
   // From the start of block n when a scan has passed it, else from the start of the file.
-  const int32_t noted = noted_offset(block_offsets, n);
-  if (!platform::file_seek(catalogue_file, noted >= 0 ? noted : 0)) return;
+  const int32_t noted = noted_offset(block_offsets_, n, kNotedEntries);
+  if (!platform::file_seek(file_, noted >= 0 ? noted : 0)) return;
   char line[kPieceRoom];
   int block = noted >= 0 ? n - 1 : 0;
   bool in_block = false;
-  int32_t line_start = platform::file_tell(catalogue_file);
+  int32_t line_start = platform::file_tell(file_);
   char first;
   // A piece before block n is needed only for its first byte: before block n - 1 every line
   // belongs to an earlier block or is a comment, and inside block n - 1 a line continues it.
   while (next_piece(line, !(block < n - 1 || (block == n - 1 && in_block)), first)) {
     const int32_t this_line = line_start;
-    line_start = platform::file_tell(catalogue_file);
+    line_start = platform::file_tell(file_);
     if (is_comment_start(first)) {
       if (in_block && block == n) return;
       in_block = false;
@@ -192,7 +180,7 @@ void print_message(int16_t n) {
     if (!in_block) {
       ++block;
       in_block = true;
-      note_offset(block_offsets, block, this_line);
+      note_offset(block_offsets_, block, this_line);
     }
     if (block == n)
       expand_macros(line);
@@ -201,21 +189,21 @@ void print_message(int16_t n) {
   }
 }
 
-void print_label(int16_t n) {
-  if (!platform::file_is_open(catalogue_file)) return;
+void MessageCatalogue::print_label(int16_t n) {
+  if (!platform::file_is_open(file_)) return;
   // From label n's line when a scan has passed it, else from the start of the file.
-  const int32_t noted = noted_offset(label_offsets, n);
-  if (!platform::file_seek(catalogue_file, noted >= 0 ? noted : 0)) return;
+  const int32_t noted = noted_offset(label_offsets_, n, kNotedEntries);
+  if (!platform::file_seek(file_, noted >= 0 ? noted : 0)) return;
   char line[kPieceRoom];
   int counted = noted >= 0 ? n - 1 : 0;
-  int32_t line_start = platform::file_tell(catalogue_file);
+  int32_t line_start = platform::file_tell(file_);
   char first;
   // Only label n's own piece is needed whole; the ones before it count by their first byte.
   while (next_piece(line, counted + 1 >= n, first)) {
     const int32_t this_line = line_start;
-    line_start = platform::file_tell(catalogue_file);
+    line_start = platform::file_tell(file_);
     if (is_comment_start(first)) continue;
-    note_offset(label_offsets, counted + 1, this_line);
+    note_offset(label_offsets_, counted + 1, this_line);
     if (++counted == n) {
       cut_at_comment(line);
       expand_macros(line);

@@ -8,23 +8,14 @@
 #include "platform/process.h"
 #include "platform/system_log.h"
 #include "session/catalogue.h"
+#include "session/door_run.h"
 #include "session/messages.h"
 #include "session/session_context.h"
 
 namespace keldrun {
-namespace {
-
-const char* failure_session_name = nullptr;
-
-}  // namespace
-
-void set_failure_session_name(const char* name) {
-  failure_session_name = name;
-}
-
-void tell_sysop_of_failure(const char* report, const char* path) {
+void tell_sysop_of_failure(const DoorRun& run, const char* report, const char* path) {
   std::string notice = "session ";
-  notice += failure_session_name != nullptr ? failure_session_name : "?";
+  notice += run.session_name != nullptr ? run.session_name : "?";
   notice += ": ";
   notice += report;
   if (path != nullptr) {
@@ -39,27 +30,27 @@ void tell_sysop_of_failure(const char* report, const char* path) {
   platform::tell_host_of_failure(notice.c_str());
 }
 
-void report_open_failure(const char* path) {
-  tell_sysop_of_failure("cannot be opened", path);
+void report_open_failure(DoorRun& run, const char* path) {
+  tell_sysop_of_failure(run, "cannot be opened", path);
   std::printf("%s ", path);
-  print_message(kMessageCannotOpen);
-  print_message(kMessageFailureEnd);
+  run.catalogue.print_message(kMessageCannotOpen);
+  run.catalogue.print_message(kMessageFailureEnd);
   platform::end_process(0);
 }
 
-void report_read_failure() {
-  tell_sysop_of_failure("a database file cannot be read, in the database directory",
-                        session().database_dir);
-  print_message(kMessageReadFailure);
-  print_message(kMessageFailureEnd);
+void report_read_failure(DoorRun& run) {
+  tell_sysop_of_failure(run, "a database file cannot be read, in the database directory",
+                        run.context.database_dir);
+  run.catalogue.print_message(kMessageReadFailure);
+  run.catalogue.print_message(kMessageFailureEnd);
   platform::end_process(0);
 }
 
-void report_read_failure_with_path(const char* path) {
-  tell_sysop_of_failure("cannot be read", path);
-  print_message(kMessageReadFailure);
+void report_read_failure_with_path(DoorRun& run, const char* path) {
+  tell_sysop_of_failure(run, "cannot be read", path);
+  run.catalogue.print_message(kMessageReadFailure);
   std::printf("%s \n", path);
-  print_message(kMessageFailureEnd);
+  run.catalogue.print_message(kMessageFailureEnd);
   platform::end_process(0);
 }
 

@@ -10,16 +10,13 @@
 #include "platform/process.h"
 #include "session/bounded_text.h"
 #include "session/config_lines.h"
+#include "session/door_run.h"
 #include "session/failure.h"
 #include "session/program_config.h"
 #include "session/session_context.h"
 
 namespace keldrun {
 namespace {
-
-// Host line 5 as written, which host_dir holds cut to its room: a path built on a directory
-// that does not fit is reported whole.
-char host_dir_line[kHostLineRoom];
 
 // Copies the NUL-terminated text at `from` (at most `max` characters) into `out`.
 void copy_record_text(char* out, const unsigned char* from, size_t max) {
@@ -46,12 +43,12 @@ bool HostConfigReader::next_line() {
   return true;
 }
 
-void load_host_config() {
-  SessionContext& context = session();
+void load_host_config(DoorRun& run) {
+  SessionContext& context = run.context;
   platform::File file;
-  if (!host_config_path_fits() ||
+  if (!run.host_config_path_fits ||
       !platform::file_open_read(file, context.host_config_path, platform::FileMode::kText)) {
-    report_open_failure(context.host_config_path);
+    report_open_failure(run, context.host_config_path);
   }
   // The counted lines taken, each into its field of the session.
   const struct {
@@ -64,6 +61,9 @@ void load_host_config() {
       {kHostSysopTextLine, context.host_text_v, sizeof context.host_text_v},
       {kHostContactLine, context.host_text_o, sizeof context.host_text_o},
   };
+  // Line 5 as written, which host_dir holds cut to its room: a path built on a directory that
+  // does not fit is reported whole.
+  char* host_dir_line = run.host_dir_line;
   host_dir_line[0] = '\0';
   HostConfigReader reader(file);
   while (reader.next_line()) {
@@ -71,7 +71,7 @@ void load_host_config() {
       if (line.counted != reader.counted()) continue;
       copy_cut(line.field, line.room, reader.value());
       if (line.field == context.host_dir) {
-        copy_cut(host_dir_line, sizeof host_dir_line, reader.value());
+        copy_cut(host_dir_line, sizeof run.host_dir_line, reader.value());
       }
     }
   }
@@ -93,17 +93,17 @@ bool read_user_record(platform::File& file, int64_t number, UserRecordTexts& tex
   return true;
 }
 
-bool load_user_record(const char* record_number_text) {
-  SessionContext& context = session();
+bool load_user_record(DoorRun& run, const char* record_number_text) {
+  SessionContext& context = run.context;
   char path[kPathRoom];
   if (!join_to_room(path, sizeof path, context.host_dir, format::kUserFileName)) {
     char shown[kHostLineRoom + sizeof "INF.SYS"];
-    std::snprintf(shown, sizeof shown, "%s%s", host_dir_line, format::kUserFileName);
-    report_open_failure(shown);
+    std::snprintf(shown, sizeof shown, "%s%s", run.host_dir_line, format::kUserFileName);
+    report_open_failure(run, shown);
   }
   platform::File file;
   if (!platform::file_open_read(file, path, platform::FileMode::kBinary)) {
-    report_open_failure(path);
+    report_open_failure(run, path);
   }
   UserRecordTexts texts;
   bool found = read_user_record(file, read_decimal_32(record_number_text), texts);

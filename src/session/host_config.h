@@ -10,6 +10,8 @@
 
 namespace keldrun {
 
+struct DoorRun;
+
 // The counted lines of the host configuration that the door takes.
 constexpr int kHostBoardNameLine = 4;   // host_text_c, printed by $c
 constexpr int kHostDirectoryLine = 5;   // host_dir, which holds INF.SYS and the wp directory
@@ -48,9 +50,10 @@ class HostConfigReader {
   char value_[kConfigLineRoom] = "";
 };
 
-// Reads host_text_c, host_dir, host_text_v and host_text_o into session(). Ends the run
-// with the open failure report when the file cannot be opened.
-void load_host_config();
+// Reads host_text_c, host_dir, host_text_v and host_text_o into the run's context (and the
+// directory line as written into run.host_dir_line). Ends the run with the open failure
+// report when the file cannot be opened.
+void load_host_config(DoorRun& run);
 
 // The fields of a user record that the door reads.
 struct UserRecordTexts {
@@ -65,6 +68,6 @@ bool read_user_record(platform::File& file, int64_t number, UserRecordTexts& rec
 
 // Reads the user's record (record number text) from host_dir + "INF.SYS" into user_text_u,
 // user_text_i and language. False when the record does not exist (negative or past the end).
-bool load_user_record(const char* record_number_text);
+bool load_user_record(DoorRun& run, const char* record_number_text);
 
 }  // namespace keldrun

@@ -9,6 +9,7 @@
 #include "platform/process.h"
 #include "session/bounded_text.h"
 #include "session/config_lines.h"
+#include "session/door_run.h"
 #include "session/failure.h"
 #include "session/program_config_reader.h"
 #include "session/session_context.h"
@@ -16,13 +17,7 @@
 namespace keldrun {
 namespace {
 
-bool host_config_path_fits_room = true;
-
 constexpr size_t kScratchRoom = kConfigSearchRoom;
-
-// The configuration file of the run, read once: its four values, then (from its start
-// again) its language list.
-platform::File config_file;
 
 // Stores a configuration value into a path field; false when it does not fit the room.
 bool store_path_value(char* field, const char* value) {
@@ -78,17 +73,14 @@ void strip_to_file_name(const char* path, char* out, size_t room) {
   copy_cut(out, room, start);
 }
 
-bool host_config_path_fits() {
-  return host_config_path_fits_room;
-}
-
 namespace {
 
 // The configuration found by its file name in the working directory or on PATH, when the
 // one beside the program cannot be opened; ends the run when none can be. In a frame of its
 // own, so that the usual run never touches the stack its path rooms take.
-[[gnu::noinline]] void open_config_found_by_search(const char* program_path, platform::File& file) {
-  SessionContext& context = session();
+[[gnu::noinline]] void open_config_found_by_search(DoorRun& run, const char* program_path,
+                                                   platform::File& file) {
+  SessionContext& context = run.context;
   char name[kScratchRoom];
   config_name_from_program_path(program_path, name, sizeof name);
   char file_name[kScratchRoom];
@@ -101,7 +93,7 @@ namespace {
     opened = platform::file_open_read(file, context.config_path, platform::FileMode::kText);
   }
   if (!opened) {
-    tell_sysop_of_failure("the program configuration cannot be opened", context.config_path);
+    tell_sysop_of_failure(run, "the program configuration cannot be opened", context.config_path);
     std::printf("Configuration file %s cannot be opened.\n\n", context.config_path);
     platform::end_process(0);
   }
@@ -109,21 +101,20 @@ namespace {
 
 }  // namespace
 
-void load_program_config(const char* program_path) {
-  SessionContext& context = session();
+void load_program_config(DoorRun& run, const char* program_path) {
+  SessionContext& context = run.context;
   // The name beside the program is opened only when it fits a path's room; a longer one is
   // looked for by its file name.
   char name[kPathRoom];
   config_name_from_program_path(program_path, name, sizeof name);
 
-  platform::File& file = config_file;
-  file.close();  // a configuration loaded before (the fuzz targets run the door again)
+  platform::File& file = run.program_config;
   bool opened = false;
   if (name[0] != '\0') {
     copy_cut(context.config_path, kPathRoom, name);
     opened = platform::file_open_read(file, context.config_path, platform::FileMode::kText);
   }
-  if (!opened) open_config_found_by_search(program_path, file);
+  if (!opened) open_config_found_by_search(run, program_path, file);
 
   // The four values are the first four lines that count; a missing one is empty.
   ProgramConfigReader reader(file);
@@ -132,7 +123,7 @@ void load_program_config(const char* program_path) {
     copy_cut(value, sizeof value, reader.next_counted_line() ? reader.value() : "");
   };
   next_value();
-  host_config_path_fits_room = store_path_value(context.host_config_path, value);
+  run.host_config_path_fits = store_path_value(context.host_config_path, value);
   next_value();
   store_path_value(context.state_dir, value);
   next_value();
@@ -142,7 +133,7 @@ void load_program_config(const char* program_path) {
   // for ever. The number is taken as written, never as its low 16 bits. A page size outside
   // 2 to 1000 is reported here, before any other file is read or written.
   if (!read_page_size(value, context.page_size)) {
-    tell_sysop_of_failure("the program configuration's page size is not from 2 to 1000",
+    tell_sysop_of_failure(run, "the program configuration's page size is not from 2 to 1000",
                           context.config_path);
     std::printf("Configuration file %s: page size \"%s\" is not a number from %d to %d.\n\n",
                 context.config_path, value, kPageSizeMin, kPageSizeMax);
@@ -155,14 +146,6 @@ bool read_page_size(const char* value, int16_t& page_size) {
   if (!read_decimal_within(value, kPageSizeMin, kPageSizeMax, read)) return false;
   page_size = static_cast<int16_t>(read);
   return true;
-}
-
-platform::File* loaded_program_config() {
-  return platform::file_is_open(config_file) ? &config_file : nullptr;
-}
-
-void close_program_config_for_fuzzing() {
-  config_file.close();
 }
 
 }  // namespace keldrun

@@ -9,11 +9,14 @@
 
 namespace keldrun {
 
-// Finds and reads the program configuration into session(): host_config_path, state_dir,
-// database_dir, page_size and config_path. Ends the run with "Configuration file %s cannot
-// be opened." when it is not found, and with a report naming the file and the value when the
+struct DoorRun;
+
+// Finds and reads the program configuration into the run's context: host_config_path,
+// state_dir, database_dir, page_size and config_path, and keeps the file open in
+// run.program_config for the catalogue's language list. Ends the run with "Configuration file %s
+// cannot be opened." when it is not found, and with a report naming the file and the value when the
 // page size is not a number from 2 to 1000.
-void load_program_config(const char* program_path);
+void load_program_config(DoorRun& run, const char* program_path);
 
 // The page sizes accepted: at least one line a page, and no page longer than a screen could
 // plausibly be scrolled back.
@@ -37,18 +40,5 @@ void config_name_from_program_path(const char* program_path, char* out, size_t r
 
 // The run of letters and digits before the first "." and everything from the "." on.
 void strip_to_file_name(const char* path, char* out, size_t room);
-
-// The program configuration file as load_program_config opened it, kept open for the rest
-// of the run so that the catalogue's language list is read from it without opening it
-// again; null when no configuration was loaded.
-platform::File* loaded_program_config();
-
-// Closes the configuration file kept open by load_program_config, for a harness that runs
-// the door many times in one process (the door's own runs end the process instead).
-void close_program_config_for_fuzzing();
-
-// False when the first value did not fit its room (the host configuration then counts as
-// a file that cannot be opened).
-bool host_config_path_fits();
 
 }  // namespace keldrun

@@ -1,5 +1,5 @@
 // SessionContext: the per-run record of configuration, host and user values, the typed
-// line, the counter and the run's SessionState, reachable from every part of the door.
+// line, the counter and the run's SessionState; the run's DoorRun (door_run.h) holds it.
 #pragma once
 
 #include <cstdint>
@@ -31,13 +31,6 @@ struct SessionContext {
   SessionState state;
   int16_t counter = 0;
 };
-
-// The run's one SessionContext.
-SessionContext& session();
-
-// For the in-process fuzz targets only: makes session() a fresh SessionContext again, as at
-// the start of a process, so that the next door run in the same process starts clean.
-void reset_session_for_fuzzing();
 
 // The version every banner prints.
 inline constexpr const char* version_text = "0.01";

@@ -13,6 +13,7 @@
 #include "engine/database.h"
 #include "engine/search_window.h"
 #include "platform/file.h"
+#include "session/door_run.h"
 #include "session/session_context.h"
 #include "session/session_state.h"
 #include "split_text.h"
@@ -66,12 +67,12 @@ std::string generated_records(int count) {
 
 // The engine's search for `key` in `database`: the offset found, 0 when nothing was found,
 // -1 for any other outcome.
-int32_t engine_search(format::Database database, const std::string& key) {
+int32_t engine_search(DoorRun& run_, format::Database database, const std::string& key) {
   SessionState state;
   std::strncpy(state.last_name, key.c_str(), 20);
   SearchKey search{database, key.c_str(), nullptr};
   if (database == format::Database::kName) search = name_search_key(state);
-  const SearchOutcome outcome = search_database(search);
+  const SearchOutcome outcome = search_database(run_, search);
   switch (outcome.status) {
     case SearchStatus::kFound:
       return outcome.offset;
@@ -93,7 +94,8 @@ TEST(BuildRoundTrip, EveryLineIsFoundByItsKey) {
   EXPECT_EQ(checked.status, 0) << checked.out;
   EXPECT_EQ(checked.err, "");
 
-  std::snprintf(session().database_dir, kPathRoom, "%s/", door.path("db").c_str());
+  DoorRun run_;
+  std::snprintf(run_.context.database_dir, kPathRoom, "%s/", door.path("db").c_str());
   const format::Database kDatabases[] = {format::Database::kCallsign, format::Database::kName,
                                          format::Database::kZip, format::Database::kCity};
   for (format::Database database : kDatabases) {
@@ -142,12 +144,11 @@ TEST(BuildRoundTrip, EveryLineIsFoundByItsKey) {
         continue;  // one search a key
       }
       ++searched;
-      EXPECT_EQ(engine_search(database, key), first_offset[key])
+      EXPECT_EQ(engine_search(run_, database, key), first_offset[key])
           << format::database_format(database).text_file << " line " << i + 1 << " key " << key;
     }
     EXPECT_GT(searched, 10);
   }
-  session().database_dir[0] = '\0';
 }
 
 TEST(BuildRoundTrip, TheDoorShowsARecordAndFollowsACrossReference) {

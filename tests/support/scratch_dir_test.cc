@@ -20,9 +20,9 @@ namespace keldrun::testing {
 void ScratchDirTest::SetUp() {
   char tmpl[] = "/tmp/kd-XXXXXX";
   dir_ = mkdtemp(tmpl);
-  std::snprintf(session().database_dir, kPathRoom, "%s/", dir_.c_str());
+  std::snprintf(run_.context.database_dir, kPathRoom, "%s/", dir_.c_str());
   std::string catalogue = write("cat.txt", numbered_catalogue());
-  ASSERT_TRUE(open_catalogue_file(catalogue.c_str()));
+  ASSERT_TRUE(run_.catalogue.open_file(catalogue.c_str()));
 }
 
 void ScratchDirTest::TearDown() {

@@ -1,12 +1,14 @@
 // A GoogleTest fixture for unit tests of door code that reads files: a scratch directory
 // that is also the database directory, the numbered test catalogue opened for printing, and
-// the output of a statement that must end the run.
+// the output of a statement that must end the run, all in the DoorRun the tests hand on.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+
+#include "session/door_run.h"
 
 namespace keldrun::testing {
 
@@ -22,6 +24,9 @@ class ScratchDirTest : public ::testing::Test {
   std::string fatal_output(const std::function<void()>& body) const;
 
   std::string dir_;
+  // The run the code under test is handed: its database directory is the scratch directory,
+  // its catalogue the numbered test catalogue.
+  DoorRun run_;
 };
 
 }  // namespace keldrun::testing

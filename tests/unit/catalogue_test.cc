@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "session/door_run.h"
 #include "session/session_context.h"
 #include "stdout_capture.h"
 
@@ -25,50 +26,51 @@ class CatalogueTest : public ::testing::Test {
   void use(const std::string& text) {
     std::string path = dir_ + "/cat.txt";
     std::ofstream(path, std::ios::binary) << text;
-    ASSERT_TRUE(open_catalogue_file(path.c_str()));
+    ASSERT_TRUE(run_.catalogue.open_file(path.c_str()));
   }
   std::string dir_;
+  DoorRun run_;
   testing::StdoutCapture capture_;
 };
 
 TEST_F(CatalogueTest, BlocksAndLabelsAreCountedAcrossComments) {
   use("# heading comment\r\nJanuary\r\nFebruary ; the second month\r\nthird\r\n"
       ";\r\nmessage two\r\n\r\nstill two\r\n#\r\n #not a comment\r\n");
-  print_message(2);
+  run_.catalogue.print_message(2);
   EXPECT_EQ(capture_.take(), "message two\n\nstill two\n");
-  print_message(3);
+  run_.catalogue.print_message(3);
   EXPECT_EQ(capture_.take(), " #not a comment\n");
-  print_message(1);
+  run_.catalogue.print_message(1);
   EXPECT_EQ(capture_.take(), "January\nFebruary ; the second month\nthird\n");
-  print_message(40);
+  run_.catalogue.print_message(40);
   EXPECT_EQ(capture_.take(), "");
-  print_label(2);
+  run_.catalogue.print_label(2);
   EXPECT_EQ(capture_.take(), "February  ");
-  print_label(4);
+  run_.catalogue.print_label(4);
   EXPECT_EQ(capture_.take(), "message two ");
-  print_label(99);
+  run_.catalogue.print_label(99);
   EXPECT_EQ(capture_.take(), "");
 }
 
 TEST_F(CatalogueTest, Macros) {
-  SessionContext& context = session();
+  SessionContext& context = run_.context;
   std::snprintf(context.host_text_c, sizeof context.host_text_c, "Host $V");
   std::snprintf(context.user_text_i, sizeof context.user_text_i, "Ann");
   std::snprintf(context.user_text_u, sizeof context.user_text_u, "QX1ZZ");
   std::snprintf(context.host_text_v, sizeof context.host_text_v, "v");
   std::snprintf(context.host_text_o, sizeof context.host_text_o, "o");
-  expand_macros("$c|$I|$U|$V|$O|$$|$C|$i|$W|$x|end$");
+  run_.catalogue.expand_macros("$c|$I|$U|$V|$O|$$|$C|$i|$W|$x|end$");
   // Macro values are not expanded again.
   EXPECT_EQ(capture_.take(), "Host $V|Ann|QX1ZZ|v|o|$|||\n||end");
   use("a\r\n;\r\nfirst $\r\nsecond\r\n");
-  print_message(2);
+  run_.catalogue.print_message(2);
   EXPECT_EQ(capture_.take(), "first second\n");
 }
 
 TEST_F(CatalogueTest, LongLinesAreReadInPieces) {
   std::string long_line(300, 'x');
   use("label\r\n;\r\n" + long_line + "\r\n");
-  print_label(3);  // the second piece of the long line counts as the third line
+  run_.catalogue.print_label(3);  // the second piece of the long line counts as the third line
   EXPECT_EQ(capture_.take(), std::string(45, 'x') + " ");
 }
 

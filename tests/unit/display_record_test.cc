@@ -13,6 +13,7 @@
 #include "format/calendar.h"
 #include "format/call_sign.h"
 #include "session/catalogue.h"
+#include "session/door_run.h"
 #include "session/session_context.h"
 #include "stdout_capture.h"
 
@@ -26,16 +27,17 @@ class DisplayTest : public ::testing::Test {
     dir_ = mkdtemp(tmpl);
     std::string catalogue = dir_ + "/cat.txt";
     std::ofstream(catalogue, std::ios::binary) << testing::numbered_catalogue();
-    ASSERT_TRUE(open_catalogue_file(catalogue.c_str()));
+    ASSERT_TRUE(run_.catalogue.open_file(catalogue.c_str()));
     // No white-pages files: every full display ends with message 37.
-    std::snprintf(session().host_dir, kPathRoom, "%s/", dir_.c_str());
+    std::snprintf(run_.context.host_dir, kPathRoom, "%s/", dir_.c_str());
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string shown(const std::string& line, int year = 1994) {
-    show_record_in_year((line + "\n").c_str(), year);
+    show_record_in_year(run_, (line + "\n").c_str(), year);
     return capture_.take();
   }
   std::string dir_;
+  DoorRun run_;
   testing::StdoutCapture capture_;
 };
 

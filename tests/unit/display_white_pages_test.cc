@@ -14,6 +14,7 @@
 #include "display/white_pages.h"
 #include "door_fixture.h"
 #include "session/catalogue.h"
+#include "session/door_run.h"
 #include "session/session_context.h"
 #include "stdout_capture.h"
 
@@ -40,14 +41,14 @@ class WhitePagesTest : public ::testing::Test {
     root_ = mkdtemp(tmpl);
     std::string catalogue = root_ + "/cat.txt";
     std::ofstream(catalogue, std::ios::binary) << testing::numbered_catalogue();
-    ASSERT_TRUE(open_catalogue_file(catalogue.c_str()));
+    ASSERT_TRUE(run_.catalogue.open_file(catalogue.c_str()));
     use_host_dir(root_ + "/");
   }
   void TearDown() override { std::filesystem::remove_all(root_); }
   void use_host_dir(const std::string& host_dir) {
     host_dir_ = host_dir;
     std::filesystem::create_directories(host_dir + "wp");
-    std::snprintf(session().host_dir, kPathRoom, "%s", host_dir.c_str());
+    std::snprintf(run_.context.host_dir, kPathRoom, "%s", host_dir.c_str());
   }
   // Index entries (key, record number) in the given order, and records (call sign, text).
   void write_index(const std::vector<std::pair<std::string, int32_t>>& entries) {
@@ -62,7 +63,7 @@ class WhitePagesTest : public ::testing::Test {
     std::ofstream(host_dir_ + "wp/VOXA_WP.DAT", std::ios::binary) << bytes;
   }
   std::string line_for(const char* call_sign) {
-    int16_t printed = print_white_pages_line(call_sign);
+    int16_t printed = print_white_pages_line(run_, call_sign);
     std::string out = capture_.take();
     EXPECT_EQ(printed, out == "<37>\n" ? 0 : 1) << call_sign;
     return out;
@@ -71,6 +72,7 @@ class WhitePagesTest : public ::testing::Test {
 
   std::string root_;
   std::string host_dir_;
+  DoorRun run_;
   testing::StdoutCapture capture_;
 };
 
@@ -83,7 +85,7 @@ TEST_F(WhitePagesTest, FoundCallSignPrintsTheHostsLine) {
   EXPECT_EQ(line_for("Q1Z"), "<37>\n");
 
   // The full display closes with the line.
-  show_record_in_year("Q 1ZZ |E|DOE|JANE|Q|12 ELM ST|NEWTON|CT|06111||||||\n", 1994);
+  show_record_in_year(run_, "Q 1ZZ |E|DOE|JANE|Q|12 ELM ST|NEWTON|CT|06111||||||\n", 1994);
   EXPECT_EQ(capture_.take(),
             "\nQ1ZZ     E\nJANE Q DOE\n12 ELM ST\nNEWTON, CT    06111\nL18 Jane in Newton\n");
 }

@@ -15,6 +15,7 @@
 #include "engine/database.h"
 #include "scratch_dir_test.h"
 #include "session/catalogue.h"
+#include "session/door_run.h"
 #include "session/session_context.h"
 
 namespace keldrun {
@@ -165,16 +166,16 @@ TEST(CutAtNewline, EndsTheTextAtItsFirstLineFeed) {
 
 TEST_F(DatabaseFileTest, OpenDatabaseUsesTheDirectoryAsItStands) {
   write("tarvo3.dat", "x\r\n");
-  std::snprintf(session().database_dir, kPathRoom, "%s/", dir_.c_str());
-  open_database(format::Database::kZip);
-  EXPECT_TRUE(platform::file_is_open(zip_fd));
-  EXPECT_EQ(zip_fd.mode(), platform::FileMode::kText);
-  zip_fd.close();
+  std::snprintf(run_.context.database_dir, kPathRoom, "%s/", dir_.c_str());
+  open_database(run_, format::Database::kZip);
+  EXPECT_TRUE(platform::file_is_open(database_file(run_, format::Database::kZip)));
+  EXPECT_EQ(database_file(run_, format::Database::kZip).mode(), platform::FileMode::kText);
+  database_file(run_, format::Database::kZip).close();
 }
 
 TEST_F(DatabaseFileTest, MissingDatabaseIsReportedWithItsPath) {
-  std::snprintf(session().database_dir, kPathRoom, "%s/", dir_.c_str());
-  EXPECT_EQ(fatal_output([] { open_database(format::Database::kCity); }),
+  std::snprintf(run_.context.database_dir, kPathRoom, "%s/", dir_.c_str());
+  EXPECT_EQ(fatal_output([this] { open_database(run_, format::Database::kCity); }),
             dir_ + "/tarvo4.dat <29>\n<27>\n");
 }
 
@@ -185,8 +186,8 @@ TEST_F(DatabaseFileTest, PathBeyondItsRoomIsAnOpenFailure) {
   ASSERT_EQ(long_dir.size(), 70u);
   std::filesystem::create_directories(long_dir);
   std::ofstream(long_dir + "tarvo1.da", std::ios::binary) << "x\r\n";
-  std::snprintf(session().database_dir, kPathRoom, "%s", long_dir.c_str());
-  EXPECT_EQ(fatal_output([] { open_database(format::Database::kCallsign); }),
+  std::snprintf(run_.context.database_dir, kPathRoom, "%s", long_dir.c_str());
+  EXPECT_EQ(fatal_output([this] { open_database(run_, format::Database::kCallsign); }),
             long_dir + "tarvo1.dat <29>\n<27>\n");
 }
 

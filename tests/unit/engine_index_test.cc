@@ -19,6 +19,7 @@
 #include "lookup/search_reports.h"
 #include "scratch_dir_test.h"
 #include "session/catalogue.h"
+#include "session/door_run.h"
 #include "session/session_context.h"
 
 namespace keldrun {
@@ -88,24 +89,24 @@ int entry_size_of(Instance instance) {
   return 8;
 }
 
-IndexSearchResult search(Instance instance, char letter) {
+IndexSearchResult search(DoorRun& run_, Instance instance, char letter) {
   switch (instance) {
     case Instance::kCallsign: {
       std::string key = std::string("W 1") + letter + "  ";
-      return search_callsign_index(key.c_str());
+      return search_callsign_index(run_, key.c_str());
     }
     case Instance::kName: {
       SessionState state;
       state.last_name[0] = letter;
       state.first_name[0] = 'J';
-      return search_name_index(state);
+      return search_name_index(run_, state);
     }
     case Instance::kZip:
-      return search_zip_index(entry_of(instance, letter).c_str());
+      return search_zip_index(run_, entry_of(instance, letter).c_str());
     case Instance::kCity:
       break;
   }
-  return search_city_index(entry_of(instance, letter).c_str());
+  return search_city_index(run_, entry_of(instance, letter).c_str());
 }
 
 // The result is the block of the last entry strictly below the key, or block 0; for all four
@@ -129,7 +130,7 @@ TEST_F(IndexSearchTest, ResultIsTheLastEntryBelowTheKey) {
       int size = entry_size_of(instance);
       write(index_file_name(instance),
             index_bytes(size, static_cast<int>(entries.size()), 1000, entries));
-      IndexSearchResult result = search(instance, c.key);
+      IndexSearchResult result = search(run_, instance, c.key);
       EXPECT_EQ(result.status, IndexSearchResult::kBlockChosen);
       EXPECT_EQ(result.block_offset, c.block * 1000)
           << index_file_name(instance) << " entries " << c.entries << " key " << c.key;
@@ -146,14 +147,14 @@ TEST_F(IndexSearchTest, NameKeyIsNineBlankPaddedCharactersAndTheFirstInitial) {
   SessionState state;
   std::snprintf(state.last_name, sizeof state.last_name, "DOE");
   std::snprintf(state.first_name, sizeof state.first_name, "JANE");
-  EXPECT_EQ(search_name_index(state).block_offset, 1 * 512);  // blanks, not NULs, pad
-  state.first_name[0] = '\0';                                 // a NUL in the tenth place
-  EXPECT_EQ(search_name_index(state).block_offset, 0);
+  EXPECT_EQ(search_name_index(run_, state).block_offset, 1 * 512);  // blanks, not NULs, pad
+  state.first_name[0] = '\0';                                       // a NUL in the tenth place
+  EXPECT_EQ(search_name_index(run_, state).block_offset, 0);
   write("tarvo2x.dat",
         index_bytes(11, 4, 512, {"AAAAAAAAAA", "MACDONALDA", "MACDONALDB", "ZZZZZZZZZZ"}));
   std::snprintf(state.last_name, sizeof state.last_name, "MACDONALDSON");
   std::snprintf(state.first_name, sizeof state.first_name, "A");
-  EXPECT_EQ(search_name_index(state).block_offset, 0);  // only "MACDONALD": equal to entry 1
+  EXPECT_EQ(search_name_index(run_, state).block_offset, 0);  // only "MACDONALD": equal to entry 1
 }
 
 TEST_F(IndexSearchTest, NameIndexComparesAllButTheLastByteOfAnEntry) {
@@ -162,7 +163,7 @@ TEST_F(IndexSearchTest, NameIndexComparesAllButTheLastByteOfAnEntry) {
   SessionState state;
   std::snprintf(state.last_name, sizeof state.last_name, "DOEZ");
   std::snprintf(state.first_name, sizeof state.first_name, "ZED");
-  EXPECT_EQ(search_name_index(state).block_offset, 0);
+  EXPECT_EQ(search_name_index(run_, state).block_offset, 0);
 }
 
 TEST(IndexArithmetic, EntryOffsetAndRangeSteps) {
@@ -195,23 +196,24 @@ TEST(IndexArithmetic, EntryOffsetAndRangeSteps) {
 }
 
 // The door's report of an index search that chose no block, as the look-ups print it.
-void report_index_failure(format::Database database, const IndexSearchResult& result) {
-  report_search_failure(index_failure_outcome(database, result));
+void report_index_failure(DoorRun& run, format::Database database,
+                          const IndexSearchResult& result) {
+  report_search_failure(run, index_failure_outcome(database, result));
 }
 
 TEST_F(IndexSearchTest, MissingIndexIsAnOpenFailure) {
-  IndexSearchResult result = search_zip_index("12345");
+  IndexSearchResult result = search_zip_index(run_, "12345");
   EXPECT_EQ(result.status, IndexSearchResult::kCannotOpen);
   EXPECT_EQ(std::string(result.path), dir_ + "/tarvo3x.dat");
-  EXPECT_EQ(fatal_output([&] { report_index_failure(format::Database::kZip, result); }),
+  EXPECT_EQ(fatal_output([&] { report_index_failure(run_, format::Database::kZip, result); }),
             dir_ + "/tarvo3x.dat <29>\n<27>\n");
 }
 
 // A path longer than a path's room is never cut: the result names it whole.
 TEST_F(IndexSearchTest, IndexPathBeyondItsRoomIsReportedWhole) {
   const std::string dir(70, 'd');
-  std::snprintf(session().database_dir, kPathRoom, "%s", dir.c_str());
-  IndexSearchResult result = search_city_index("CTNEWTON");
+  std::snprintf(run_.context.database_dir, kPathRoom, "%s", dir.c_str());
+  IndexSearchResult result = search_city_index(run_, "CTNEWTON");
   EXPECT_EQ(result.status, IndexSearchResult::kCannotOpen);
   EXPECT_EQ(std::string(result.path), dir + "tarvo4x.dat");
 }
@@ -236,17 +238,17 @@ TEST_F(IndexSearchTest, UnreadableEntriesEndTheRunWithTheInstancesWords) {
       IndexSearchResult result;
       const char* file;
     } searches[] = {
-        {format::Database::kCallsign, search_callsign_index("W 1AB "), "tarvo1x.dat"},
-        {format::Database::kName, search_name_index(SessionState{}), "tarvo2x.dat"},
-        {format::Database::kZip, search_zip_index("12345"), "tarvo3x.dat"},
-        {format::Database::kCity, search_city_index("CTNEWTON"), "tarvo4x.dat"},
+        {format::Database::kCallsign, search_callsign_index(run_, "W 1AB "), "tarvo1x.dat"},
+        {format::Database::kName, search_name_index(run_, SessionState{}), "tarvo2x.dat"},
+        {format::Database::kZip, search_zip_index(run_, "12345"), "tarvo3x.dat"},
+        {format::Database::kCity, search_city_index(run_, "CTNEWTON"), "tarvo4x.dat"},
     };
     for (const Search& each : searches) {
       EXPECT_EQ(each.result.status, IndexSearchResult::kCannotRead) << each.file;
       EXPECT_EQ(std::string(each.result.path), dir_ + "/" + each.file);
       const std::string path_line =
           each.database == format::Database::kName ? "" : dir_ + "/" + each.file + " \n";
-      EXPECT_EQ(fatal_output([&] { report_index_failure(each.database, each.result); }),
+      EXPECT_EQ(fatal_output([&] { report_index_failure(run_, each.database, each.result); }),
                 "<36>\n" + path_line + "<27>\n")
           << each.file;
     }
@@ -255,7 +257,7 @@ TEST_F(IndexSearchTest, UnreadableEntriesEndTheRunWithTheInstancesWords) {
 
 TEST_F(IndexSearchTest, WidestSupportedEntryIsRead) {
   write("tarvo3x.dat", index_bytes(64, 2, 100, {"11111", "22222"}));
-  EXPECT_EQ(search_zip_index("33333").block_offset, 100);
+  EXPECT_EQ(search_zip_index(run_, "33333").block_offset, 100);
 }
 
 }  // namespace

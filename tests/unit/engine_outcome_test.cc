@@ -133,7 +133,7 @@ TEST_F(SearchOutcomeTest, OverTheDoorsFiles) {
   for (const OutcomeCase& c : outcome_cases()) {
     write("tarvo3.dat", c.database);
     write("tarvo3x.dat", c.index);
-    const SearchOutcome outcome = search_database(zip_search_key(c.key));
+    const SearchOutcome outcome = search_database(run_, zip_search_key(c.key));
     expect_outcome(c, outcome, "files");
     if (c.status == SearchStatus::kCannotRead) {
       EXPECT_EQ(std::string(outcome.path), dir_ + "/tarvo3x.dat") << c.what;
@@ -143,13 +143,13 @@ TEST_F(SearchOutcomeTest, OverTheDoorsFiles) {
 
 TEST_F(SearchOutcomeTest, FilesThatCannotBeOpenedAreNamed) {
   write("tarvo3x.dat", kOneEntryIndex);
-  SearchOutcome outcome = search_database(zip_search_key("10001"));
+  SearchOutcome outcome = search_database(run_, zip_search_key("10001"));
   EXPECT_EQ(outcome.status, SearchStatus::kCannotOpen);
   EXPECT_EQ(std::string(outcome.path), dir_ + "/tarvo3.dat");
 
   write("tarvo3.dat", kZipDatabase);
   std::remove((dir_ + "/tarvo3x.dat").c_str());
-  outcome = search_database(zip_search_key("10001"));
+  outcome = search_database(run_, zip_search_key("10001"));
   EXPECT_EQ(outcome.status, SearchStatus::kCannotOpen);
   EXPECT_EQ(std::string(outcome.path), dir_ + "/tarvo3x.dat");
 }

@@ -23,6 +23,7 @@
 #include "lookup/search_reports.h"
 #include "scratch_dir_test.h"
 #include "session/catalogue.h"
+#include "session/door_run.h"
 #include "session/session_context.h"
 #include "stdout_capture.h"
 
@@ -100,31 +101,31 @@ class SearchTest : public testing::ScratchDirTest {};
 // prints the database's not-found message; the offset found, or 0.
 std::vector<std::string> matched_lines;
 
-int32_t answer(const SearchOutcome& outcome) {
-  if (is_search_failure(outcome)) report_search_failure(outcome);
+int32_t answer(DoorRun& run_, const SearchOutcome& outcome) {
+  if (is_search_failure(outcome)) report_search_failure(run_, outcome);
   if (outcome.status == SearchStatus::kFound) return outcome.offset;
-  print_not_found_message(outcome.database);
+  print_not_found_message(run_, outcome.database);
   return 0;
 }
 
-int32_t search_callsign(const std::string& key) {
-  const SearchOutcome outcome = search_database(callsign_search_key(key.c_str()));
+int32_t search_callsign(DoorRun& run_, const std::string& key) {
+  const SearchOutcome outcome = search_database(run_, callsign_search_key(key.c_str()));
   if (outcome.status == SearchStatus::kFound) matched_lines.emplace_back(outcome.line);
-  return answer(outcome);
+  return answer(run_, outcome);
 }
 
-int32_t search_name(SessionState& state) {
-  const SearchOutcome outcome = search_database(name_search_key(state));
+int32_t search_name(DoorRun& run_, SessionState& state) {
+  const SearchOutcome outcome = search_database(run_, name_search_key(state));
   state.list_pos = outcome.offset;
-  return answer(outcome);
+  return answer(run_, outcome);
 }
 
-int32_t search_zip(const std::string& key) {
-  return answer(search_database(zip_search_key(key.c_str())));
+int32_t search_zip(DoorRun& run_, const std::string& key) {
+  return answer(run_, search_database(run_, zip_search_key(key.c_str())));
 }
 
-int32_t search_city(const std::string& key) {
-  return answer(search_database(city_search_key(key.c_str())));
+int32_t search_city(DoorRun& run_, const std::string& key) {
+  return answer(run_, search_database(run_, city_search_key(key.c_str())));
 }
 
 // A few hundred people with repeated names, cities and codes, in a fixed order.
@@ -203,26 +204,26 @@ TEST_F(SearchTest, EveryKeyIsFoundAtItsFirstLine) {
                            std::to_string(block_size) + " line " + line;
         if (instance == &callsign) {
           matched_lines.clear();
-          EXPECT_EQ(search_callsign(line.substr(0, 6)), text.starts[i]) << what;
+          EXPECT_EQ(search_callsign(run_, line.substr(0, 6)), text.starts[i]) << what;
           ASSERT_EQ(matched_lines.size(), 1u) << what;
           EXPECT_EQ(matched_lines[0], line + "\n");
         } else if (instance == &zip) {
-          EXPECT_EQ(search_zip(field(line, 8)), text.starts[i]) << what;
+          EXPECT_EQ(search_zip(run_, field(line, 8)), text.starts[i]) << what;
         } else if (instance == &city) {
-          EXPECT_EQ(search_city(field(line, 7) + field(line, 6)), text.starts[i]) << what;
+          EXPECT_EQ(search_city(run_, field(line, 7) + field(line, 6)), text.starts[i]) << what;
         } else {
           // The typed last name matches every stored name that begins with it ("DOE" and
           // "DOEX"): the result is the first line of the first such name.
           if (i > 0 && field(sorted[i - 1], 2) == field(line, 2)) continue;
           SessionState state;
           std::snprintf(state.last_name, sizeof state.last_name, "%s", field(line, 2).c_str());
-          EXPECT_EQ(search_name(state), text.starts[i]) << what;
+          EXPECT_EQ(search_name(run_, state), text.starts[i]) << what;
           EXPECT_EQ(state.list_pos, text.starts[i]) << what;
         }
         EXPECT_EQ(capture.take(), "") << what;
         for (format::Database d : {format::Database::kCallsign, format::Database::kName,
                                    format::Database::kZip, format::Database::kCity}) {
-          EXPECT_FALSE(platform::file_is_open(database_file(d))) << what;
+          EXPECT_FALSE(platform::file_is_open(database_file(run_, d))) << what;
         }
       }
     }
@@ -250,33 +251,33 @@ class SmallSearchTest : public SearchTest {
 TEST_F(SmallSearchTest, AbsentKeysPrintTheInstancesMessage) {
   use("tarvo3.dat", "tarvo3x.dat",
       {"A||||||||06111", "A||||||||10001", "A||||||||10001", "A||||||||K1A0B1", "A||||||||K1A0B2"});
-  EXPECT_EQ(search_zip("01000"), 0);
+  EXPECT_EQ(search_zip(run_, "01000"), 0);
   EXPECT_EQ(capture_.take(), "<35>\n");
-  EXPECT_EQ(search_zip("10001"), starts_[1]);  // the first of the equal lines
-  EXPECT_EQ(search_zip("07000"), 0);
+  EXPECT_EQ(search_zip(run_, "10001"), starts_[1]);  // the first of the equal lines
+  EXPECT_EQ(search_zip(run_, "07000"), 0);
   EXPECT_EQ(capture_.take(), "<35>\n");
   // The scan matches only the whole field: a five-character key is not a postal code.
-  EXPECT_EQ(search_zip("K1A0B"), 0);
+  EXPECT_EQ(search_zip(run_, "K1A0B"), 0);
   EXPECT_EQ(capture_.take(), "<35>\n");
-  EXPECT_EQ(search_zip("K1A0B2"), starts_[4]);
-  EXPECT_EQ(search_zip("Z0000"), 0);  // after the last line: as absent as any other key
+  EXPECT_EQ(search_zip(run_, "K1A0B2"), starts_[4]);
+  EXPECT_EQ(search_zip(run_, "Z0000"), 0);  // after the last line: as absent as any other key
   EXPECT_EQ(capture_.take(), "<35>\n");
-  EXPECT_FALSE(platform::file_is_open(zip_fd));
+  EXPECT_FALSE(platform::file_is_open(database_file(run_, format::Database::kZip)));
 
   use("tarvo4.dat", "tarvo4x.dat", {"A||||||NEWTON|CT", "A||||||NEWTONVILLE|CT", "A||||||AVON|MA"},
       8);
-  EXPECT_EQ(search_city("CTNEWTONVILLE"), starts_[1]);
-  EXPECT_EQ(search_city("CTNEWTONV"), 0);  // the city must be equal, not only its beginning
-  EXPECT_EQ(search_city("MAAVON"), starts_[2]);
-  EXPECT_EQ(search_city("CTNEW"), 0);
-  EXPECT_EQ(search_city("NYAVON"), 0);  // after the last line
+  EXPECT_EQ(search_city(run_, "CTNEWTONVILLE"), starts_[1]);
+  EXPECT_EQ(search_city(run_, "CTNEWTONV"), 0);  // the city must be equal, not only its beginning
+  EXPECT_EQ(search_city(run_, "MAAVON"), starts_[2]);
+  EXPECT_EQ(search_city(run_, "CTNEW"), 0);
+  EXPECT_EQ(search_city(run_, "NYAVON"), 0);  // after the last line
   EXPECT_EQ(capture_.take(), "<35>\n<35>\n<35>\n");
 
   use("tarvo1.dat", "tarvo1x.dat", {"K 1AB |E|X", "KA1AB |E|Z", "W 1AB |E|Y"}, 4);
   matched_lines.clear();
-  EXPECT_EQ(search_callsign("W 1AB "), starts_[2]);
-  EXPECT_EQ(search_callsign("A 1AB "), 0);
-  EXPECT_EQ(search_callsign("Z 9ZZZ"), 0);  // after the last line
+  EXPECT_EQ(search_callsign(run_, "W 1AB "), starts_[2]);
+  EXPECT_EQ(search_callsign(run_, "A 1AB "), 0);
+  EXPECT_EQ(search_callsign(run_, "Z 9ZZZ"), 0);  // after the last line
   EXPECT_EQ(capture_.take(), "<30>\n<30>\n");
   EXPECT_EQ(matched_lines, std::vector<std::string>{"W 1AB |E|Y\n"});
 }
@@ -290,7 +291,7 @@ TEST_F(SmallSearchTest, NameScanSetsListPosition) {
   auto search_for = [&](const char* last) {
     std::snprintf(state.last_name, sizeof state.last_name, "%s", last);
     state.list_pos = -7;
-    return search_name(state);
+    return search_name(run_, state);
   };
   EXPECT_EQ(search_for("CARR"), 0);
   EXPECT_EQ(state.list_pos, starts_[0]);
@@ -312,7 +313,7 @@ TEST_F(SmallSearchTest, TheFirstLineOfTheFileIsNeverCompared) {
   write("tarvo3.dat", "A||||||||06111\r\n" + text.bytes.substr(text.bytes.find('\n') + 1));
   write("tarvo3x.dat", std::string(2, '\0') + little_endian_16(6) + little_endian_16(1) +
                            std::string(4, '\0') + little_endian_16(4096) + std::string(8, '\0'));
-  EXPECT_EQ(search_zip("06111"), 0);
+  EXPECT_EQ(search_zip(run_, "06111"), 0);
   EXPECT_EQ(capture_.take(), "<35>\n");
 }
 
@@ -350,7 +351,7 @@ TEST_F(SearchTest, BlockOffsetPastTheEndOfTheFileIsADamagedDatabase) {
   write("tarvo3x.dat", std::string(2, '\0') + little_endian_16(6) + little_endian_16(2) +
                            std::string(4, '\0') + little_endian_16(4096) + std::string(2, '\0') +
                            "000000" + "000001");
-  EXPECT_EQ(fatal_output([] { search_zip("99999"); }), "<36>\n<27>\n");
+  EXPECT_EQ(fatal_output([this] { search_zip(run_, "99999"); }), "<36>\n<27>\n");
 }
 
 // A line of 256 bytes or more can end at the window's high: the probe after the midpoint is
@@ -367,7 +368,7 @@ TEST_F(SearchTest, BisectionThatCannotShrinkIsADamagedDatabase) {
   write("tarvo3x.dat", std::string(2, '\0') + little_endian_16(6) + little_endian_16(1) +
                            std::string(4, '\0') + little_endian_16(600) + std::string(2, '\0') +
                            "000000");
-  EXPECT_EQ(fatal_output([] { search_zip("03000"); }), "<36>\n<27>\n");
+  EXPECT_EQ(fatal_output([this] { search_zip(run_, "03000"); }), "<36>\n<27>\n");
 
   platform::File file;
   ASSERT_TRUE(
@@ -413,11 +414,11 @@ TEST_F(SearchTest, ProbeWithoutALineAtTheTopOfAPassIsADamagedDatabase) {
   std::string nul = text.bytes;
   nul[static_cast<size_t>(probe) + 3] = '\0';
   write("tarvo3.dat", nul);
-  EXPECT_EQ(fatal_output([] { search_zip("01002"); }), "<36>\n<27>\n");
+  EXPECT_EQ(fatal_output([this] { search_zip(run_, "01002"); }), "<36>\n<27>\n");
 
   // The last line, of 297 bytes, loses its CR LF: the probe reads to the end of the file.
   write("tarvo3.dat", text.bytes.substr(0, text.bytes.size() - 2));
-  EXPECT_EQ(fatal_output([] { search_zip("01002"); }), "<36>\n<27>\n");
+  EXPECT_EQ(fatal_output([this] { search_zip(run_, "01002"); }), "<36>\n<27>\n");
 }
 
 // The scan reads whole lines up to the end of the file; a NUL byte on its way, or bytes at
@@ -426,13 +427,13 @@ TEST_F(SmallSearchTest, ScanThatFindsNoWholeLineIsADamagedDatabase) {
   use("tarvo3.dat", "tarvo3x.dat", {"A||||||||06111", "A||||||||10001"});
   const std::string whole = bytes_;
   write("tarvo3.dat", whole + "A||||||||20000");
-  EXPECT_EQ(fatal_output([] { search_zip("30000"); }), "<36>\n<27>\n");
-  EXPECT_EQ(search_zip("10001"), starts_[1]);  // a search that stops before them is answered
+  EXPECT_EQ(fatal_output([this] { search_zip(run_, "30000"); }), "<36>\n<27>\n");
+  EXPECT_EQ(search_zip(run_, "10001"), starts_[1]);  // a search that stops before them is answered
 
   std::string nul = whole;
   nul[static_cast<size_t>(starts_[1]) + 2] = '\0';
   write("tarvo3.dat", nul);
-  EXPECT_EQ(fatal_output([] { search_zip("10001"); }), "<36>\n<27>\n");
+  EXPECT_EQ(fatal_output([this] { search_zip(run_, "10001"); }), "<36>\n<27>\n");
   EXPECT_EQ(capture_.take(), "");
 }
 
@@ -457,9 +458,9 @@ TEST_F(SearchTest, ProbeOnALineFeedIsTheNextLineStart) {
   write("tarvo1x.dat", std::string(2, '\0') + little_endian_16(4) + little_endian_16(1) +
                            std::string(4, '\0') + little_endian_16(638) + std::string(2, '\0') +
                            "0   ");
-  open_database(format::Database::kCallsign);
-  FileLines database_lines(callsign_fd);
-  const IndexSearchResult block = search_callsign_index("W 0AK ");
+  open_database(run_, format::Database::kCallsign);
+  FileLines database_lines(database_file(run_, format::Database::kCallsign));
+  const IndexSearchResult block = search_callsign_index(run_, "W 0AK ");
   ASSERT_EQ(block.status, IndexSearchResult::kBlockChosen);
   SearchWindow window;
   ASSERT_TRUE(setup_window(database_lines, block.block_offset, block.header.block_size, window));
@@ -471,7 +472,7 @@ TEST_F(SearchTest, ProbeOnALineFeedIsTheNextLineStart) {
       scan_first_match(callsign_search_key("W 0AK "), database_lines, window);
   EXPECT_EQ(outcome.status, SearchStatus::kFound);
   EXPECT_EQ(outcome.offset, text.starts[10]);
-  callsign_fd.close();
+  database_file(run_, format::Database::kCallsign).close();
 }
 
 }  // namespace

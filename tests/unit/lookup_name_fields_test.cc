@@ -79,13 +79,13 @@ TEST(ShortLastName, CutsAtTheFirstBlank) {
 }
 
 TEST(RepeatedFirstName, OnlyConsecutiveRepeatsAreSuppressed) {
-  forget_listed_first_name();
-  EXPECT_FALSE(is_repeated_first_name("ANN"));
-  EXPECT_TRUE(is_repeated_first_name("ANN"));
-  EXPECT_FALSE(is_repeated_first_name("BOB"));
-  EXPECT_FALSE(is_repeated_first_name("ANN"));
-  forget_listed_first_name();
-  EXPECT_FALSE(is_repeated_first_name("ANN"));
+  ListedFirstName listed;
+  EXPECT_FALSE(listed.is_repeated("ANN"));
+  EXPECT_TRUE(listed.is_repeated("ANN"));
+  EXPECT_FALSE(listed.is_repeated("BOB"));
+  EXPECT_FALSE(listed.is_repeated("ANN"));
+  ListedFirstName next_page;
+  EXPECT_FALSE(next_page.is_repeated("ANN"));
 }
 
 }  // namespace

@@ -216,7 +216,6 @@ std::string check_host_configuration(const std::string& path, Findings& findings
     findings.problem(what, shown(path) + " cannot be opened");
     return "";
   }
-  const SessionContext& context = session();
   struct Line {
     int counted;
     const char* meaning;
@@ -224,10 +223,10 @@ std::string check_host_configuration(const std::string& path, Findings& findings
     std::string value;
     bool seen = false;
   } lines[] = {
-      {kHostBoardNameLine, "board name ($c)", sizeof context.host_text_c, "", false},
-      {kHostDirectoryLine, "system directory", sizeof context.host_dir, "", false},
-      {kHostSysopTextLine, "text of $V", sizeof context.host_text_v, "", false},
-      {kHostContactLine, "text of $O", sizeof context.host_text_o, "", false},
+      {kHostBoardNameLine, "board name ($c)", sizeof(SessionContext::host_text_c), "", false},
+      {kHostDirectoryLine, "system directory", sizeof(SessionContext::host_dir), "", false},
+      {kHostSysopTextLine, "text of $V", sizeof(SessionContext::host_text_v), "", false},
+      {kHostContactLine, "text of $O", sizeof(SessionContext::host_text_o), "", false},
   };
   HostConfigReader reader(file);
   while (reader.next_line()) {
