@@ -11,6 +11,7 @@
 #include "format/record_layout.h"
 #include "lookup/name_fields.h"
 #include "lookup/skip_steps.h"
+#include "session/bounded_text.h"
 #include "session/catalogue.h"
 #include "session/door_run.h"
 #include "session/failure.h"
@@ -32,8 +33,7 @@ int32_t read_line_or_fail(DoorRun& run, char* line, platform::File& file) {
 
 bool ListedFirstName::is_repeated(const char* name) {
   if (std::strcmp(name, last_) == 0) return true;
-  std::strncpy(last_, name, NAME_FIELD_MAX);
-  last_[NAME_FIELD_MAX] = '\0';
+  copy_cut(last_, sizeof last_, name);
   return false;
 }
 
