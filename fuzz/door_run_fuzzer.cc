@@ -1,9 +1,9 @@
 // libFuzzer target: one whole run of the door, in process, over a door installation whose
 // files (configuration, host files, catalogues, state file, databases, indexes, white pages)
-// and command line come from the fuzz input (layout in door_sandbox.h). The door's end of
-// process is turned into an exception that brings control back here; on its way out it
-// destroys the run's DoorRun, which holds everything of the run, so that the next run starts
-// as a new process would.
+// and command line come from the fuzz input (layout in door_sandbox.h). The run is handed an
+// end that throws instead of ending the process; the exception brings control back here, and
+// on its way out destroys the run's DoorRun, which holds everything of the run, so that the
+// next run starts as a new process would.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,7 +17,6 @@
 #include "door/run.h"
 #include "door_sandbox.h"
 #include "fuzz_sections.h"
-#include "platform/process.h"
 
 namespace {
 
@@ -55,7 +54,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   }
   sandbox = new keldrun::fuzz::DoorSandbox();
   std::atexit(remove_sandbox);
-  keldrun::platform::set_end_process_handler(throw_door_ended);
   return 0;
 }
 
@@ -71,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   sandbox->enter();
   try {
-    keldrun::run_door(static_cast<int>(arguments.size()), argv.data());
+    keldrun::run_door(static_cast<int>(arguments.size()), argv.data(), throw_door_ended);
   } catch (const DoorEnded&) {
   }
   std::fflush(stdout);

@@ -191,12 +191,12 @@ int16_t print_white_pages_line(DoorRun& run, const char* call_sign, KeptWhitePag
                     format::kWhitePagesDirectory)) {
     return no_white_pages_line(run);
   }
-  int32_t record_number =
-      kept != nullptr ? kept->find_entry(directory, key) : find_white_pages_entry(directory, key);
+  int32_t record_number = kept != nullptr ? kept->find_entry(directory, key)
+                                          : find_white_pages_entry(run, directory, key);
   if (record_number < 0) return no_white_pages_line(run);
   unsigned char record[kWhitePagesRecordSize];
   if ((kept != nullptr ? kept->read_record(record, directory, record_number)
-                       : read_white_pages_record(record, directory, record_number)) == 0) {
+                       : read_white_pages_record(run, record, directory, record_number)) == 0) {
     return no_white_pages_line(run);
   }
   // The record's call sign must be the key itself (index and records in step).
@@ -211,34 +211,32 @@ int16_t print_white_pages_line(DoorRun& run, const char* call_sign, KeptWhitePag
   return 1;
 }
 
-int32_t find_white_pages_entry(const char* directory, const char* key) {
+int32_t find_white_pages_entry(DoorRun& run, const char* directory, const char* key) {
   char path[kPathRoom];
   if (!join_to_room(path, sizeof path, directory, format::kWhitePagesIndexName)) return -1;
   platform::File index;
-  if (!platform::file_open_read(index, path, platform::FileMode::kBinary,
-                                platform::FileReads::kScattered)) {
+  if (!run.open_file(index, path, platform::FileMode::kBinary, platform::FileReads::kScattered)) {
     return -1;
   }
   int32_t result = search_open_index(index, key, nullptr);
   return result;
 }
 
-int read_white_pages_record(unsigned char record[kWhitePagesRecordSize], const char* directory,
-                            int32_t record_number) {
+int read_white_pages_record(DoorRun& run, unsigned char record[kWhitePagesRecordSize],
+                            const char* directory, int32_t record_number) {
   char path[kPathRoom];
   if (record_number < 0) return 0;
   if (!join_to_room(path, sizeof path, directory, format::kWhitePagesRecordsName)) return 0;
   if (static_cast<int64_t>(record_number) * kWhitePagesRecordSize > INT32_MAX) return 0;
   platform::File records;
-  if (!platform::file_open_read(records, path, platform::FileMode::kBinary,
-                                platform::FileReads::kScattered)) {
+  if (!run.open_file(records, path, platform::FileMode::kBinary, platform::FileReads::kScattered)) {
     return 0;
   }
   int whole = read_record_at(records, record, record_number);
   return whole;
 }
 
-KeptWhitePagesFiles::KeptWhitePagesFiles() = default;
+KeptWhitePagesFiles::KeptWhitePagesFiles(DoorRun& run) : run_(run) {}
 KeptWhitePagesFiles::~KeptWhitePagesFiles() = default;
 
 // Opens `file` (the directory's file `name`) unless it is open already; files of another
@@ -253,8 +251,7 @@ bool KeptWhitePagesFiles::open_kept(platform::File& file, const char* directory,
   if (platform::file_is_open(file)) return true;
   char path[kPathRoom];
   return join_to_room(path, sizeof path, directory, name) &&
-         platform::file_open_read(file, path, platform::FileMode::kBinary,
-                                  platform::FileReads::kScattered);
+         run_.open_file(file, path, platform::FileMode::kBinary, platform::FileReads::kScattered);
 }
 
 int32_t KeptWhitePagesFiles::find_entry(const char* directory, const char* key) {

@@ -32,10 +32,10 @@ class ProbedEntries;
 // many records in full opens each file once and reads the upper levels of the index's binary
 // search once. Every search still probes the same entries in the same order, so it finds
 // what a search on freshly opened files finds. For a look-up of one run only: the files are
-// taken as they were when first opened.
+// taken as they were when first opened, and opened as the run opens its files.
 class KeptWhitePagesFiles {
  public:
-  KeptWhitePagesFiles();
+  explicit KeptWhitePagesFiles(DoorRun& run);
   ~KeptWhitePagesFiles();
   KeptWhitePagesFiles(const KeptWhitePagesFiles&) = delete;
   KeptWhitePagesFiles& operator=(const KeptWhitePagesFiles&) = delete;
@@ -49,6 +49,7 @@ class KeptWhitePagesFiles {
  private:
   bool open_kept(platform::File& file, const char* directory, const char* name);
 
+  DoorRun& run_;
   char directory_[kPathRoom] = "";  // the directory the open files are in
   platform::File index_;
   platform::File records_;
@@ -56,10 +57,10 @@ class KeptWhitePagesFiles {
 };
 
 // Record number stored with `key` in directory's index, or -1.
-int32_t find_white_pages_entry(const char* directory, const char* key);
+int32_t find_white_pages_entry(DoorRun& run, const char* directory, const char* key);
 
 // Reads record `record_number` of the directory's record file; 1 when whole.
-int read_white_pages_record(unsigned char record[kWhitePagesRecordSize], const char* directory,
-                            int32_t record_number);
+int read_white_pages_record(DoorRun& run, unsigned char record[kWhitePagesRecordSize],
+                            const char* directory, int32_t record_number);
 
 }  // namespace keldrun

@@ -21,12 +21,12 @@ namespace {
 
 constexpr int kLastInvocation = 50;
 
-[[noreturn]] void print_usage_and_end() {
+[[noreturn]] void print_usage_and_end(const DoorRun& run) {
   std::printf("\n");
   print_banner_line();
   std::printf("\nIncorrect usage, please see doc file.\n");
   std::printf("\n");
-  platform::end_process(0);
+  run.end(0);
 }
 
 // Joins the typed words with single blanks, keeping the first characters that fit.
@@ -42,18 +42,19 @@ void join_typed_words(int argc, char** argv, char* line, size_t room) {
 
 }  // namespace
 
-void run_door(int argc, char** argv) {
+void run_door(int argc, char** argv, platform::EndProcessHandler on_end) {
   platform::start_output();
   // The run's one DoorRun: every part of the door reaches the run through it. The process
   // ends inside the run; a harness whose end of process unwinds destroys it on the way out.
-  DoorRun run;
+  DoorRun run(on_end);
   SessionContext& context = run.context;
   // The run needs arguments 1, 2 and 4; anything shorter gets the usage text.
-  if (argc < 5) print_usage_and_end();
+  if (argc < 5) print_usage_and_end(run);
   run.session_name = argv[1];
   context.counter = read_decimal_16(argv[2]);
   context.input_line[0] = '\0';
-  load_program_config(run, platform::program_path(argv[0]));
+  char program_room[platform::kProgramPathRoom];
+  load_program_config(run, platform::program_path(argv[0], program_room));
   context.language = 0;
   open_catalogue(run);
   load_host_config(run);
@@ -63,9 +64,9 @@ void run_door(int argc, char** argv) {
   make_state_path(run, argv[1]);
   if (context.counter == 0) {
     create_fresh_state(run, kStatePrompts[MENU_MAIN]);
-    platform::end_process(1);
+    run.end(1);
   }
-  if (context.counter > kLastInvocation) platform::end_process(2);
+  if (context.counter > kLastInvocation) run.end(2);
   read_state(run, context.state);
   join_typed_words(argc, argv, context.input_line, sizeof context.input_line);
   dispatch_input(run, context.state, context.input_line);

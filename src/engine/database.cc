@@ -26,7 +26,7 @@ bool try_open_database(DoorRun& run, format::Database database,
     join_to_room(failed_path, sizeof failed_path, run.context.database_dir, name);
     return false;
   }
-  if (!platform::file_open_read(database_file(run, database), path, platform::FileMode::kText)) {
+  if (!run.open_file(database_file(run, database), path, platform::FileMode::kText)) {
     copy_cut(failed_path, sizeof failed_path, path);
     return false;
   }

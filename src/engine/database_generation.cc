@@ -3,7 +3,7 @@
 #include "engine/database_generation.h"
 
 #include "format/database_table.h"
-#include "platform/file.h"
+#include "platform/held_directory.h"
 #include "session/door_run.h"
 #include "session/session_context.h"
 
@@ -13,29 +13,32 @@ namespace {
 // Rounds of looks before a list's generation is taken as gone while switches go on.
 constexpr int kLookRounds = 3;
 
-// The looks of a door run: the database directory's names in the file system.
+// The looks of a door run: the database directory's names in the file system, held in the
+// run's held directory.
 class DirectoryLooks : public GenerationLooks {
  public:
-  explicit DirectoryLooks(const char* database_dir) : database_dir_(database_dir) {}
+  DirectoryLooks(platform::HeldDirectory& held, const char* database_dir)
+      : held_(held), database_dir_(database_dir) {}
   bool hold_kept(bool next, uint16_t tag) override {
-    return platform::hold_directory_if(
-        database_dir_, next ? platform::Generation::kNext : platform::Generation::kPrevious, tag,
-        format::kGenerationFiles, format::kGenerationFileCount);
+    return held_.hold_if(database_dir_,
+                         next ? platform::Generation::kNext : platform::Generation::kPrevious, tag,
+                         format::kGenerationFiles, format::kGenerationFileCount);
   }
   uint16_t hold_live() override {
-    platform::hold_directory(database_dir_, platform::Generation::kLive);
-    return platform::held_directory_tag();
+    held_.hold(database_dir_, platform::Generation::kLive);
+    return held_.tag();
   }
 
  private:
+  platform::HeldDirectory& held_;
   const char* database_dir_;
 };
 
 }  // namespace
 
 void hold_database_generation(DoorRun& run) {
-  if (platform::held_directory_tag() != 0) return;
-  platform::hold_directory(run.context.database_dir, platform::Generation::kLive);
+  if (run.held_directory.tag() != 0) return;
+  run.held_directory.hold(run.context.database_dir, platform::Generation::kLive);
 }
 
 PageGeneration find_list_generation(uint16_t list_tag, uint16_t live_tag, GenerationLooks& looks) {
@@ -55,9 +58,9 @@ PageGeneration find_list_generation(uint16_t list_tag, uint16_t live_tag, Genera
 
 PageGeneration hold_generation_for_page(DoorRun& run, uint16_t list_tag) {
   hold_database_generation(run);
-  uint16_t live = platform::held_directory_tag();
+  uint16_t live = run.held_directory.tag();
   if (list_tag == 0 || live == 0 || live == list_tag) return PageGeneration::kSame;
-  DirectoryLooks looks(run.context.database_dir);
+  DirectoryLooks looks(run.held_directory, run.context.database_dir);
   return find_list_generation(list_tag, live, looks);
 }
 

@@ -106,7 +106,7 @@ IndexSearchResult search_index_file(DoorRun& run, const SearchKey& key) {
     return result;
   }
   platform::File file;
-  if (!platform::file_open_read(file, path, platform::FileMode::kBinary)) {
+  if (!run.open_file(file, path, platform::FileMode::kBinary)) {
     copy_cut(result.path, sizeof result.path, path);
     return result;
   }

@@ -155,7 +155,7 @@ void name_group_list(DoorRun& run, platform::File& file, const SessionState& sta
 void initial_search(DoorRun& run, SessionState& state) {
   // Every record shown in full ends with its white-pages line: one set of open files serves
   // them all.
-  KeptWhitePagesFiles white_pages;
+  KeptWhitePagesFiles white_pages(run);
   open_database(run, format::Database::kName);
   platform::File& file = database_file(run, format::Database::kName);
   const platform::CloseAtScopeEnd closes(file);

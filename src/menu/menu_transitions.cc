@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "menu/menu.h"
-#include "platform/process.h"
 #include "session/catalogue.h"
 #include "session/door_run.h"
 #include "session/session_context.h"
@@ -23,12 +22,12 @@ void print_banner_line() {
 void enter_state(DoorRun& run, SessionState& state, int16_t next) {
   state.menu_state = next;
   write_state(run, state, kStatePrompts[next]);
-  platform::end_process(1);
+  run.end(1);
 }
 
 void leave_menu(DoorRun& run, int status) {
   run.catalogue.print_message(kMessageFarewell);
-  platform::end_process(status);
+  run.end(status);
 }
 
 // Each of the three ends the process.
@@ -39,9 +38,9 @@ void finish_step(DoorRun& run, SessionState& state, MenuStep step) {
     case MenuStep::kLeaveMenu:
       leave_menu(run, step.value);
     case MenuStep::kEndSilently:
-      platform::end_process(step.value);
+      run.end(step.value);
   }
-  platform::end_process(step.value);
+  run.end(step.value);
 }
 
 }  // namespace keldrun

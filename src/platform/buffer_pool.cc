@@ -26,17 +26,4 @@ void BufferPool::give_back(unsigned char* buffer) {
   delete[] buffer;
 }
 
-namespace {
-
-// In a section of its own: its page alignment then leaves the small variables of the other
-// files together on a page the run touches anyway, instead of moving them onto a page of
-// their own. Zero-initialised, so it costs the program file nothing.
-[[gnu::section(".bss.keldrun_buffer_pool")]] constinit BufferPool run_pool;
-
-}  // namespace
-
-BufferPool& run_buffer_pool() {
-  return run_pool;
-}
-
 }  // namespace keldrun::platform

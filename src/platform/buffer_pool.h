@@ -2,7 +2,7 @@
 // The read buffers of the door's files: a few page-aligned buffers kept for the files a run
 // has open at once, taken lowest first so that files opened one after the other reuse the
 // same pages, and the heap beyond them. A File takes its buffer from a pool when it opens
-// and gives it back when it closes.
+// and gives it back when it closes. The door's run holds its one pool (session/door_run.h).
 #pragma once
 
 #include <cstdint>
@@ -16,7 +16,7 @@ class BufferPool {
   // the two white-pages files.
   static constexpr int kPooledBuffers = 8;
 
-  constexpr BufferPool() = default;
+  BufferPool() = default;
   BufferPool(const BufferPool&) = delete;
   BufferPool& operator=(const BufferPool&) = delete;
 
@@ -26,12 +26,11 @@ class BufferPool {
   void give_back(unsigned char* buffer);
 
  private:
-  // Page-aligned, so that a first window of one page is one page of memory.
-  alignas(4096) unsigned char buffers_[kPooledBuffers][kBufferSize] = {};
+  // Page-aligned, so that a first window of one page is one page of memory. Left
+  // uninitialised: a buffer's bytes are read only once a file has filled them, and a page
+  // no file uses is then never touched.
+  alignas(4096) unsigned char buffers_[kPooledBuffers][kBufferSize];
   bool taken_[kPooledBuffers] = {};
 };
-
-// The pool of the door's run, for files opened without a pool of their own.
-BufferPool& run_buffer_pool();
 
 }  // namespace keldrun::platform

@@ -12,22 +12,22 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "format/dos_text.h"
 #include "platform/door_open.h"
-#include "platform/file_read_guard.h"
 #include "platform/path_map.h"
 
 namespace keldrun::platform {
 
-bool File::open_read(const char* path, FileMode mode, FileReads reads, const HeldDirectory& held,
-                     BufferPool& buffers, const SystemCalls& calls) {
+bool File::open_from(const char* path, FileMode mode, FileReads reads, const HeldDirectory* held,
+                     BufferPool* buffers, const SystemCalls& calls) {
   close();
   constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
   char mapped[kMappedPathRoom];
   int fd = HeldDirectory::kNotInHeldDirectory;
-  if (held.is_held() && map_path_as_written(path, mapped, sizeof mapped)) {
-    fd = held.open_file(mapped, kFlags);
+  if (held != nullptr && held->is_held() && map_path_as_written(path, mapped, sizeof mapped)) {
+    fd = held->open_file(mapped, kFlags);
     if (fd == -1) return false;
   }
   if (fd < 0) fd = open_door_path(path, kFlags, mapped, sizeof mapped, calls);
@@ -37,12 +37,13 @@ bool File::open_read(const char* path, FileMode mode, FileReads reads, const Hel
     calls.close(fd);
     return false;
   }
-  buffer_ = buffers.take();
+  buffer_ = buffers != nullptr ? buffers->take()
+                               : new (std::nothrow) unsigned char[BufferPool::kBufferSize];
   if (buffer_ == nullptr) {
     calls.close(fd);
     return false;
   }
-  pool_ = &buffers;
+  pool_ = buffers;
   calls_ = &calls;
   fd_ = fd;
   mode_ = mode;
@@ -85,7 +86,7 @@ long File::read_unguarded(void* destination, size_t count, bool to_newline) {
     if (run.last_cr >= 0) last_carriage_return_ = pos_ + static_cast<int32_t>(run.last_cr);
     pos_ += static_cast<int32_t>(run.used);
     delivered += run.delivered;
-    guarded_delivered = delivered;
+    guarded_delivered_ = delivered;
     if (run.stopped) break;
   }
   return static_cast<long>(delivered);
@@ -108,7 +109,7 @@ size_t File::gets_unguarded(unsigned char* out, size_t room) {
                                                   mode_ == FileMode::kText, true);
     pos_ += static_cast<int32_t>(run.used);
     stored += run.delivered;
-    guarded_delivered = stored;
+    guarded_delivered_ = stored;
     stopped = run.stopped;
   }
   return stored;

@@ -64,10 +64,14 @@ class File {
   // opened, read and closed with the system calls of `calls`. A file open before is closed
   // first.
   bool open_read(const char* path, FileMode mode, FileReads reads, const HeldDirectory& held,
-                 BufferPool& buffers, const SystemCalls& calls = kPosixSystemCalls);
-  // The same with the run's held directory and buffer pool.
-  bool open_read(const char* path, FileMode mode, FileReads reads = FileReads::kSearches) {
-    return open_read(path, mode, reads, run_held_directory(), run_buffer_pool());
+                 BufferPool& buffers, const SystemCalls& calls = kPosixSystemCalls) {
+    return open_from(path, mode, reads, &held, &buffers, calls);
+  }
+  // The same for a program that holds no directory and keeps no pool (the tools, the tests):
+  // the path is opened as it names a file, the buffer comes from the heap.
+  bool open_read(const char* path, FileMode mode, FileReads reads = FileReads::kSearches,
+                 const SystemCalls& calls = kPosixSystemCalls) {
+    return open_from(path, mode, reads, nullptr, nullptr, calls);
   }
   bool is_open() const { return fd_ >= 0; }
   FileMode mode() const { return mode_; }
@@ -117,6 +121,11 @@ class File {
   void close();
 
  private:
+  // open_read, in `held` when one is given, with a buffer from `buffers` or else the heap.
+  bool open_from(const char* path, FileMode mode, FileReads reads, const HeldDirectory* held,
+                 BufferPool* buffers, const SystemCalls& calls);
+  // Gives the buffer (not a mapping) back to its pool, or to the heap.
+  void give_back_buffer();
   // The window cache (file_windows.cc).
   bool fill_window_at_pos();
   const unsigned char* window_bytes_at_pos(size_t& available) const;
@@ -150,10 +159,13 @@ class File {
   int32_t window_ = 0;        // bytes the last read of a large file asked for
   int32_t window_reads_ = 0;  // read calls of a large file so far (-1: never mapped)
   int32_t last_carriage_return_ = -1;
+  // The bytes the read under way has delivered so far: volatile, since a guarded read of a
+  // mapped file takes it again after the return from the SIGBUS handler (file_mapping.cc).
+  volatile size_t guarded_delivered_ = 0;
   bool read_error_ = false;
   bool mapped_ = false;              // buffer_ is the whole file, mapped (length_ bytes)
   unsigned char* buffer_ = nullptr;  // kBufferSize bytes (or the mapping) while open
-  BufferPool* pool_ = nullptr;       // where buffer_ goes back to
+  BufferPool* pool_ = nullptr;       // where buffer_ goes back to; nullptr: the heap
   const SystemCalls* calls_ = &kPosixSystemCalls;
 };
 
@@ -170,7 +182,8 @@ class CloseAtScopeEnd {
   File& file_;
 };
 
-// The same operations by their free names, as the door's code calls them.
+// The same operations by their free names. file_open_read opens without a held directory or
+// pool (see open_read); the door opens its files through its run (session/door_run.h).
 inline bool file_open_read(File& file, const char* path, FileMode mode,
                            FileReads reads = FileReads::kSearches) {
   return file.open_read(path, mode, reads);

@@ -9,17 +9,14 @@
 #include <sys/mman.h>
 
 #include "platform/file.h"
-#include "platform/file_read_guard.h"
 
 namespace keldrun::platform {
-
-volatile size_t guarded_delivered = 0;
-
 namespace {
 
-// The guard of the read under way, for the signal handler; nullptr outside guarded reads.
+// The guard of the read under way, for the signal handler; nullptr outside guarded reads. A
+// signal handler is handed nothing but the signal's number, so what it needs is process-wide:
+// this one variable.
 sigjmp_buf* active_read_guard = nullptr;
-bool bus_error_handler_installed = false;
 
 void on_bus_error(int signal_number) {
   if (active_read_guard != nullptr) siglongjmp(*active_read_guard, 1);
@@ -27,18 +24,18 @@ void on_bus_error(int signal_number) {
   raise(signal_number);
 }
 
-// Installs the SIGBUS handler once; false when it cannot be installed (the file is then read
-// rather than mapped).
+// Installs the SIGBUS handler unless it is in place; false when it cannot be installed (the
+// file is then read rather than mapped).
 bool install_bus_error_handler() {
-  if (bus_error_handler_installed) return true;
+  struct sigaction current = {};
+  if (sigaction(SIGBUS, nullptr, &current) == 0 && current.sa_handler == on_bus_error) return true;
   struct sigaction action = {};
   action.sa_handler = on_bus_error;
   // Not blocked while handled: the guard's return leaves the handler without restoring the
   // signal mask, and a later fault must find the signal deliverable.
   action.sa_flags = SA_NODEFER;
   sigemptyset(&action.sa_mask);
-  bus_error_handler_installed = sigaction(SIGBUS, &action, nullptr) == 0;
-  return bus_error_handler_installed;
+  return sigaction(SIGBUS, &action, nullptr) == 0;
 }
 
 }  // namespace
@@ -49,7 +46,7 @@ bool File::switch_to_mapping() {
   if (!install_bus_error_handler()) return false;
   void* at = calls_->mmap(nullptr, static_cast<size_t>(length_), PROT_READ, MAP_PRIVATE, fd_, 0);
   if (at == MAP_FAILED) return false;
-  pool_->give_back(buffer_);
+  give_back_buffer();
   buffer_ = static_cast<unsigned char*>(at);
   mapped_ = true;
   buffer_start_ = 0;
@@ -65,9 +62,9 @@ long File::read_guarded(void* destination, size_t count, bool to_newline) {
   if (sigsetjmp(guard, 0) != 0) {
     active_read_guard = nullptr;
     pos_ = length_;
-    return static_cast<long>(guarded_delivered);
+    return static_cast<long>(guarded_delivered_);
   }
-  guarded_delivered = 0;
+  guarded_delivered_ = 0;
   active_read_guard = &guard;
   long delivered = read_unguarded(destination, count, to_newline);
   active_read_guard = nullptr;
@@ -79,20 +76,28 @@ size_t File::gets_guarded(unsigned char* out, size_t room) {
   if (sigsetjmp(guard, 0) != 0) {
     active_read_guard = nullptr;
     pos_ = length_;
-    return guarded_delivered;
+    return guarded_delivered_;
   }
-  guarded_delivered = 0;
+  guarded_delivered_ = 0;
   active_read_guard = &guard;
   size_t stored = gets_unguarded(out, room);
   active_read_guard = nullptr;
   return stored;
 }
 
+void File::give_back_buffer() {
+  if (pool_ != nullptr) {
+    pool_->give_back(buffer_);
+  } else {
+    delete[] buffer_;
+  }
+}
+
 void File::release_buffer() {
   if (mapped_) {
     calls_->munmap(buffer_, static_cast<size_t>(length_));
   } else if (buffer_ != nullptr) {
-    pool_->give_back(buffer_);
+    give_back_buffer();
   }
   mapped_ = false;
   buffer_ = nullptr;

@@ -140,14 +140,4 @@ uint16_t directory_tag(const char* door_dir, Generation which, const SystemCalls
   return tag;
 }
 
-namespace {
-
-constinit HeldDirectory run_held;
-
-}  // namespace
-
-HeldDirectory& run_held_directory() {
-  return run_held;
-}
-
 }  // namespace keldrun::platform

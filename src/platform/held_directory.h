@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The database directory held for one run: opened once, so that every file the run opens in
-// it comes from that one directory (one generation) whatever a build renames meanwhile.
+// it comes from that one directory (one generation) whatever a build renames meanwhile. The
+// door's run holds its one HeldDirectory (session/door_run.h).
 #pragma once
 
 #include <cstddef>
@@ -57,24 +58,6 @@ class HeldDirectory {
   size_t prefix_len_ = 0;
   uint16_t tag_ = 0;
 };
-
-// The held directory of the door's run, which files opened without one of their own use.
-HeldDirectory& run_held_directory();
-
-// The run's held directory, by its old names.
-inline bool hold_directory(const char* door_dir, Generation which) {
-  return run_held_directory().hold(door_dir, which);
-}
-inline bool hold_directory_if(const char* door_dir, Generation which, uint16_t tag,
-                              const char* const* files, size_t count) {
-  return run_held_directory().hold_if(door_dir, which, tag, files, count);
-}
-inline uint16_t held_directory_tag() {
-  return run_held_directory().tag();
-}
-inline void release_held_directory() {
-  run_held_directory().release();
-}
 
 // The tag `door_dir`'s generation `which` has now, without holding it; 0 when it cannot be
 // opened.

@@ -9,38 +9,30 @@
 #include <ctime>
 
 namespace keldrun::platform {
-namespace {
-
-EndProcessHandler end_process_handler = nullptr;
-
-}  // namespace
 
 bool flush_output() {
   return std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
 }
 
-void end_process(int status) {
+void end_process(int status, EndProcessHandler handler) {
   if (!flush_output()) status = kOutputFailedStatus;
-  if (end_process_handler != nullptr) end_process_handler(status);
+  if (handler != nullptr) handler(status);
   _exit(status);
 }
 
-void set_end_process_handler(EndProcessHandler handler) {
-  end_process_handler = handler;
-}
-
 void start_output() {
+  // Static: standard output is the C library's, used until the process ends (and by a harness
+  // after a run), so its buffer must outlive any one run.
   static char output_buffer[16384];
   std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
 }
 
-const char* program_path(const char* argv0) {
-  static char path[4096];
+const char* program_path(const char* argv0, char (&room)[kProgramPathRoom]) {
   if (argv0 != nullptr && argv0[0] == '/') return argv0;
-  ssize_t got = readlink("/proc/self/exe", path, sizeof path - 1);
+  ssize_t got = readlink("/proc/self/exe", room, sizeof room - 1);
   if (got < 0) got = 0;
-  path[got] = '\0';
-  return path;
+  room[got] = '\0';
+  return room;
 }
 
 bool running_as_superuser() {

@@ -2,6 +2,7 @@
 // and the system date.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace keldrun::platform {
@@ -9,27 +10,26 @@ namespace keldrun::platform {
 // The status of a run whose output could not be written: the door's failure status.
 constexpr int kOutputFailedStatus = 0;
 
+// For the test and fuzz programs only (the door's own runs have none): called by end_process
+// with the status instead of ending the process, so that the in-process fuzz target gets
+// control back (its handler throws) and the unit tests can tell an unexpected end from a
+// pass. If the handler returns, the process ends as usual.
+using EndProcessHandler = void (*)(int status);
+
 // Flushes standard output and ends the process with `status`, or with kOutputFailedStatus
-// when any of the run's output could not be written.
-[[noreturn]] void end_process(int status);
+// when any of the run's output could not be written; with a `handler`, calls it first.
+[[noreturn]] void end_process(int status, EndProcessHandler handler = nullptr);
 
 // Flushes standard output; false when any of the run's output so far could not be written.
 bool flush_output();
-
-// For the test and fuzz programs only (the door never sets one): while a handler is set,
-// end_process flushes standard output and then calls it with the status instead of ending
-// the process, so that the in-process fuzz target gets control back (its handler throws) and
-// the unit tests can tell an unexpected end from a pass. If the handler returns, the process
-// ends as usual. nullptr restores the normal end.
-using EndProcessHandler = void (*)(int status);
-void set_end_process_handler(EndProcessHandler handler);
 
 // Sets standard output up for the run (fully buffered).
 void start_output();
 
 // The program path of argument 0: an absolute argv[0] as it stands, otherwise the absolute
-// path of the running executable. Empty when neither can be had.
-const char* program_path(const char* argv0);
+// path of the running executable, read into `room`. Empty when neither can be had.
+constexpr size_t kProgramPathRoom = 4096;
+const char* program_path(const char* argv0, char (&room)[kProgramPathRoom]);
 
 // The PATH environment variable (empty when unset) and the separator of its entries.
 const char* search_path_variable();

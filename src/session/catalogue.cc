@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "platform/file.h"
-#include "platform/process.h"
 #include "session/bounded_text.h"
 #include "session/config_lines.h"
 #include "session/door_run.h"
@@ -38,11 +37,11 @@ void choose_catalogue_file(DoorRun& run, char* chosen) {
   platform::File* loaded =
       platform::file_is_open(run.program_config) ? &run.program_config : nullptr;
   if (loaded == nullptr &&
-      !platform::file_open_read(opened_here, context.config_path, platform::FileMode::kText)) {
+      !run.open_file(opened_here, context.config_path, platform::FileMode::kText)) {
     tell_sysop_of_failure(run, "the program configuration cannot be opened again",
                           context.config_path);
     std::printf("Cannot open %s", context.config_path);
-    platform::end_process(0);
+    run.end(0);
   }
   platform::File& file = loaded != nullptr ? *loaded : opened_here;
   char default_line[kPieceRoom] = "";
@@ -98,7 +97,8 @@ bool MessageCatalogue::next_piece(char (&line)[kPieceRoom], bool needed, char& f
 
 bool MessageCatalogue::open_file(const char* name) {
   forget_noted_offsets();
-  return platform::file_open_read(file_, name, platform::FileMode::kText);
+  return file_.open_read(name, platform::FileMode::kText, platform::FileReads::kSearches, held_,
+                         buffers_);
 }
 
 bool MessageCatalogue::is_open() const {
@@ -112,7 +112,7 @@ void open_catalogue(DoorRun& run) {
   if (std::strlen(chosen) >= static_cast<size_t>(kPathRoom) || !run.catalogue.open_file(chosen)) {
     tell_sysop_of_failure(run, "the message catalogue cannot be opened", chosen);
     std::printf("Cannot open %s", chosen);
-    platform::end_process(0);
+    run.end(0);
   }
 }
 

@@ -13,10 +13,12 @@ struct DoorRun;
 
 // One open catalogue file, re-read from its start (or from a place a scan noted) for every
 // message and label. Its macros print the host and user values of the SessionContext it was
-// made for.
+// made for; its file is opened in `held` (when it lies there) with a buffer from `buffers`.
 class MessageCatalogue {
  public:
-  explicit MessageCatalogue(const SessionContext& values) : values_(values) {}
+  MessageCatalogue(const SessionContext& values, const platform::HeldDirectory& held,
+                   platform::BufferPool& buffers)
+      : values_(values), held_(held), buffers_(buffers) {}
   MessageCatalogue(const MessageCatalogue&) = delete;
   MessageCatalogue& operator=(const MessageCatalogue&) = delete;
 
@@ -44,6 +46,8 @@ class MessageCatalogue {
   void note_offset(int32_t* offsets, int n, int32_t offset);
 
   const SessionContext& values_;
+  const platform::HeldDirectory& held_;
+  platform::BufferPool& buffers_;
   platform::File file_;
   // Where the open catalogue's labels and message blocks start (raw offset + 1; 0 where not
   // known yet), noted by the scans that passed them: a full display prints a dozen labels,

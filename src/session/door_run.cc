@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The end of a door run (see door_run.h).
+// How the files of a door run are opened (see door_run.h).
 #include "session/door_run.h"
 
 namespace keldrun {
 
-DoorRun::~DoorRun() {
-  platform::release_held_directory();
+bool DoorRun::open_file(platform::File& file, const char* path, platform::FileMode mode,
+                        platform::FileReads reads) {
+  return file.open_read(path, mode, reads, held_directory, buffers);
 }
 
 }  // namespace keldrun

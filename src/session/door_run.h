@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: MIT
 // DoorRun: everything one run of the door holds from the command line to the end of the
-// process: the SessionContext (configuration, host and user values, the typed line, the
-// state), the program configuration kept open for the catalogue's language list, the open
-// message catalogue, the state file's path and the answer stored with it, and the four
-// databases. run_door creates the one DoorRun of a run and hands it by reference to every
-// part that needs it; nothing of a run lives anywhere else, so that destroying the DoorRun
-// leaves the process as a new one would find it (the in-process fuzz target relies on that).
+// process: the read buffers and the held database directory every file of the run is opened
+// with, the SessionContext (configuration, host and user values, the typed line, the state),
+// the program configuration kept open for the catalogue's language list, the open message
+// catalogue, the state file's path and the answer stored with it, and the four databases.
+// run_door creates the one DoorRun of a run and hands it by reference to every part that
+// needs it; nothing of a run lives anywhere else, so that destroying the DoorRun leaves the
+// process as a new one would find it (the in-process fuzz target relies on that).
 #pragma once
 
 #include <cstdint>
 
 #include "format/database_table.h"
+#include "platform/buffer_pool.h"
 #include "platform/file.h"
+#include "platform/held_directory.h"
+#include "platform/process.h"
 #include "session/catalogue.h"
 #include "session/host_config.h"
 #include "session/session_context.h"
@@ -29,11 +33,30 @@ struct StateFilePlace {
 };
 
 struct DoorRun {
-  DoorRun() : catalogue(context) {}
-  // Lets go of the database directory the run held (platform::hold_directory).
-  ~DoorRun();
+  // `on_end`: what ends the run instead of the process (platform::end_process), for the test
+  // and fuzz programs; the door's own runs have none.
+  explicit DoorRun(platform::EndProcessHandler on_end = nullptr)
+      : end_handler(on_end), catalogue(context, held_directory, buffers) {}
   DoorRun(const DoorRun&) = delete;
   DoorRun& operator=(const DoorRun&) = delete;
+
+  // Opens `path` for reading as every file of the run is opened: relative to the held
+  // database directory when it lies directly in it, with a buffer from the run's pool
+  // (platform::File::open_read).
+  bool open_file(platform::File& file, const char* path, platform::FileMode mode,
+                 platform::FileReads reads = platform::FileReads::kSearches);
+
+  // Flushes standard output and ends the run, and with it the process, with `status`
+  // (platform::end_process).
+  [[noreturn]] void end(int status) const { platform::end_process(status, end_handler); }
+
+  // First, so that they outlive every file of the run below: the buffers the run's files
+  // read through, and the database directory the run holds once it needs a database
+  // (engine/database_generation.h), let go when the run ends.
+  platform::BufferPool buffers;
+  platform::HeldDirectory held_directory;
+
+  const platform::EndProcessHandler end_handler;
 
   SessionContext context;
 

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/failure_channel.h"
-#include "platform/process.h"
 #include "platform/system_log.h"
 #include "session/catalogue.h"
 #include "session/door_run.h"
@@ -35,7 +34,7 @@ void report_open_failure(DoorRun& run, const char* path) {
   std::printf("%s ", path);
   run.catalogue.print_message(kMessageCannotOpen);
   run.catalogue.print_message(kMessageFailureEnd);
-  platform::end_process(0);
+  run.end(0);
 }
 
 void report_read_failure(DoorRun& run) {
@@ -43,7 +42,7 @@ void report_read_failure(DoorRun& run) {
                         run.context.database_dir);
   run.catalogue.print_message(kMessageReadFailure);
   run.catalogue.print_message(kMessageFailureEnd);
-  platform::end_process(0);
+  run.end(0);
 }
 
 void report_read_failure_with_path(DoorRun& run, const char* path) {
@@ -51,7 +50,7 @@ void report_read_failure_with_path(DoorRun& run, const char* path) {
   run.catalogue.print_message(kMessageReadFailure);
   std::printf("%s \n", path);
   run.catalogue.print_message(kMessageFailureEnd);
-  platform::end_process(0);
+  run.end(0);
 }
 
 }  // namespace keldrun

@@ -47,7 +47,7 @@ void load_host_config(DoorRun& run) {
   SessionContext& context = run.context;
   platform::File file;
   if (!run.host_config_path_fits ||
-      !platform::file_open_read(file, context.host_config_path, platform::FileMode::kText)) {
+      !run.open_file(file, context.host_config_path, platform::FileMode::kText)) {
     report_open_failure(run, context.host_config_path);
   }
   // The counted lines taken, each into its field of the session.
@@ -102,7 +102,7 @@ bool load_user_record(DoorRun& run, const char* record_number_text) {
     report_open_failure(run, shown);
   }
   platform::File file;
-  if (!platform::file_open_read(file, path, platform::FileMode::kBinary)) {
+  if (!run.open_file(file, path, platform::FileMode::kBinary)) {
     report_open_failure(run, path);
   }
   UserRecordTexts texts;

@@ -90,12 +90,12 @@ namespace {
   bool opened = false;
   if (search_for_config(file_name, found) && std::strlen(found) < static_cast<size_t>(kPathRoom)) {
     copy_cut(context.config_path, kPathRoom, found);
-    opened = platform::file_open_read(file, context.config_path, platform::FileMode::kText);
+    opened = run.open_file(file, context.config_path, platform::FileMode::kText);
   }
   if (!opened) {
     tell_sysop_of_failure(run, "the program configuration cannot be opened", context.config_path);
     std::printf("Configuration file %s cannot be opened.\n\n", context.config_path);
-    platform::end_process(0);
+    run.end(0);
   }
 }
 
@@ -112,7 +112,7 @@ void load_program_config(DoorRun& run, const char* program_path) {
   bool opened = false;
   if (name[0] != '\0') {
     copy_cut(context.config_path, kPathRoom, name);
-    opened = platform::file_open_read(file, context.config_path, platform::FileMode::kText);
+    opened = run.open_file(file, context.config_path, platform::FileMode::kText);
   }
   if (!opened) open_config_found_by_search(run, program_path, file);
 
@@ -137,7 +137,7 @@ void load_program_config(DoorRun& run, const char* program_path) {
                           context.config_path);
     std::printf("Configuration file %s: page size \"%s\" is not a number from %d to %d.\n\n",
                 context.config_path, value, kPageSizeMin, kPageSizeMax);
-    platform::end_process(0);
+    run.end(0);
   }
 }
 

@@ -67,7 +67,7 @@ void store_state(DoorRun& run, const SessionState& state, int16_t prompt, bool w
   // The generation the run read its lists from, so that a further page can be read from
   // the same one; a run that read no database keeps the tag it found.
   SessionState stored = state;
-  if (uint16_t tag = platform::held_directory_tag(); tag != 0) stored.generation_tag = tag;
+  if (uint16_t tag = run.held_directory.tag(); tag != 0) stored.generation_tag = tag;
   encode_session_state(stored, bytes);
   place.answer_prompt = prompt;
   place.answer_welcomes = welcomes;
@@ -79,7 +79,7 @@ void store_state(DoorRun& run, const SessionState& state, int16_t prompt, bool w
   // An answer that could not be delivered: the old state is back in place, and nothing more
   // can reach the user.
   if (place.answer_attempted && !platform::flush_output()) {
-    platform::end_process(platform::kOutputFailedStatus);
+    run.end(platform::kOutputFailedStatus);
   }
   report_state_failure(run);
 }
@@ -97,12 +97,12 @@ void create_fresh_state(DoorRun& run, int16_t prompt) {
 void read_state(DoorRun& run, SessionState& state) {
   platform::File file;
   if (!run.state_file.usable ||
-      !platform::file_open_read(file, run.context.state_path, platform::FileMode::kBinary)) {
+      !run.open_file(file, run.context.state_path, platform::FileMode::kBinary)) {
     report_state_failure(run);
   }
   unsigned char bytes[kStateFileSize];
   long got = platform::file_read(file, bytes, sizeof bytes);
-  if (got != kStateFileSize) platform::end_process(2);
+  if (got != kStateFileSize) run.end(2);
   state = decode_session_state(bytes);
 }
 

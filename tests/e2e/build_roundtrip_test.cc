@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "door_fixture.h"
+#include "end_process_guard.h"
 #include "engine/database.h"
 #include "engine/search_window.h"
 #include "platform/file.h"
@@ -94,7 +95,7 @@ TEST(BuildRoundTrip, EveryLineIsFoundByItsKey) {
   EXPECT_EQ(checked.status, 0) << checked.out;
   EXPECT_EQ(checked.err, "");
 
-  DoorRun run_;
+  DoorRun run_{testing::fail_unexpected_end};
   std::snprintf(run_.context.database_dir, kPathRoom, "%s/", door.path("db").c_str());
   const format::Database kDatabases[] = {format::Database::kCallsign, format::Database::kName,
                                          format::Database::kZip, format::Database::kCity};

@@ -6,6 +6,7 @@
 
 #include "display/white_pages.h"
 #include "door_fixture.h"
+#include "session/door_run.h"
 
 namespace keldrun {
 namespace {
@@ -33,9 +34,10 @@ TEST(WhitePagesBuild, FilesHoldSortedEntriesAndRecordsInInputOrder) {
   EXPECT_EQ(index.substr(22, 11), std::string("VE3ABC\0\1\0\0\0", 11));
   EXPECT_EQ(index.substr(33, 11), std::string("W1AW\0\0\0\0\0\0\0", 11));
   std::string dir = door.path("host/wp");
-  EXPECT_EQ(find_white_pages_entry(dir.c_str(), "VE3ABC"), 1);
-  EXPECT_EQ(find_white_pages_entry(dir.c_str(), "K7A"), 3);
-  EXPECT_EQ(find_white_pages_entry(dir.c_str(), "W1AX"), -1);
+  DoorRun door_run;
+  EXPECT_EQ(find_white_pages_entry(door_run, dir.c_str(), "VE3ABC"), 1);
+  EXPECT_EQ(find_white_pages_entry(door_run, dir.c_str(), "K7A"), 3);
+  EXPECT_EQ(find_white_pages_entry(door_run, dir.c_str(), "W1AX"), -1);
 }
 
 TEST(WhitePagesBuild, MissingHostDirectoryIsCreatedAFileInItsPlaceRefused) {
@@ -45,7 +47,8 @@ TEST(WhitePagesBuild, MissingHostDirectoryIsCreatedAFileInItsPlaceRefused) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "wrote new/board/wp: 1 white-pages entry\n");
   std::string dir = door.path("new/board/wp");
-  EXPECT_EQ(find_white_pages_entry(dir.c_str(), "W1AW"), 0);
+  DoorRun door_run;
+  EXPECT_EQ(find_white_pages_entry(door_run, dir.c_str(), "W1AW"), 0);
   door.write_file("plain", "x");
   run = door.admin({"whitepages", "wp.txt", "plain"});
   EXPECT_EQ(run.status, 1);
@@ -66,8 +69,10 @@ TEST(WhitePagesBuild, EveryCallOfALargerFileIsFound) {
   door.write_file("wp.txt", text);
   ASSERT_EQ(door.admin({"whitepages", "wp.txt", "host"}).status, 0);
   std::string dir = door.path("host/wp");
+  DoorRun door_run;
   for (size_t i = 0; i < calls.size(); ++i) {
-    ASSERT_EQ(find_white_pages_entry(dir.c_str(), calls[i].c_str()), static_cast<int32_t>(i))
+    ASSERT_EQ(find_white_pages_entry(door_run, dir.c_str(), calls[i].c_str()),
+              static_cast<int32_t>(i))
         << calls[i];
   }
 }

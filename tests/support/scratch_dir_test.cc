@@ -26,8 +26,6 @@ void ScratchDirTest::SetUp() {
 }
 
 void ScratchDirTest::TearDown() {
-  // Each test is a run of its own: the next one holds its own database directory.
-  platform::release_held_directory();
   std::filesystem::remove_all(dir_);
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "end_process_guard.h"
 #include "session/door_run.h"
 
 namespace keldrun::testing {
@@ -26,7 +27,7 @@ class ScratchDirTest : public ::testing::Test {
   std::string dir_;
   // The run the code under test is handed: its database directory is the scratch directory,
   // its catalogue the numbered test catalogue.
-  DoorRun run_;
+  DoorRun run_{fail_unexpected_end};
 };
 
 }  // namespace keldrun::testing

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "end_process_guard.h"
 #include "session/door_run.h"
 #include "session/session_context.h"
 #include "stdout_capture.h"
@@ -29,7 +30,7 @@ class CatalogueTest : public ::testing::Test {
     ASSERT_TRUE(run_.catalogue.open_file(path.c_str()));
   }
   std::string dir_;
-  DoorRun run_;
+  DoorRun run_{testing::fail_unexpected_end};
   testing::StdoutCapture capture_;
 };
 

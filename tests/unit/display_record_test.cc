@@ -10,6 +10,7 @@
 
 #include "display/record_display.h"
 #include "door_fixture.h"
+#include "end_process_guard.h"
 #include "format/calendar.h"
 #include "format/call_sign.h"
 #include "session/catalogue.h"
@@ -37,7 +38,7 @@ class DisplayTest : public ::testing::Test {
     return capture_.take();
   }
   std::string dir_;
-  DoorRun run_;
+  DoorRun run_{testing::fail_unexpected_end};
   testing::StdoutCapture capture_;
 };
 

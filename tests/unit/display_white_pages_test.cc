@@ -13,6 +13,7 @@
 #include "display/record_display.h"
 #include "display/white_pages.h"
 #include "door_fixture.h"
+#include "end_process_guard.h"
 #include "session/catalogue.h"
 #include "session/door_run.h"
 #include "session/session_context.h"
@@ -72,7 +73,7 @@ class WhitePagesTest : public ::testing::Test {
 
   std::string root_;
   std::string host_dir_;
-  DoorRun run_;
+  DoorRun run_{testing::fail_unexpected_end};
   testing::StdoutCapture capture_;
 };
 
@@ -99,20 +100,20 @@ TEST_F(WhitePagesTest, BinarySearchFindsEveryKeyAndOnlyThose) {
     for (int i = 0; i < count; ++i) entries.emplace_back(keys[i], 100 + i);
     write_index(entries);
     for (int i = 0; i < count; ++i) {
-      EXPECT_EQ(find_white_pages_entry(directory().c_str(), keys[i]), 100 + i)
+      EXPECT_EQ(find_white_pages_entry(run_, directory().c_str(), keys[i]), 100 + i)
           << count << " entries, key " << keys[i];
     }
     for (const char* absent : {"A", "AB", "BC", "ZZ", ""}) {
-      EXPECT_EQ(find_white_pages_entry(directory().c_str(), absent), -1)
+      EXPECT_EQ(find_white_pages_entry(run_, directory().c_str(), absent), -1)
           << count << " entries, key " << absent;
     }
   }
   // A text sorts before every longer text that begins with it.
   write_index({{"W1A", 1}, {"W1AW", 2}, {"W1AWX", 3}});
-  EXPECT_EQ(find_white_pages_entry(directory().c_str(), "W1AW"), 2);
+  EXPECT_EQ(find_white_pages_entry(run_, directory().c_str(), "W1AW"), 2);
   // A trailing partial entry does not count.
   std::ofstream(host_dir_ + "wp/VOXA_WP.NDX", std::ios::binary | std::ios::app) << "ZZ";
-  EXPECT_EQ(find_white_pages_entry(directory().c_str(), "W1AWX"), 3);
+  EXPECT_EQ(find_white_pages_entry(run_, directory().c_str(), "W1AWX"), 3);
 }
 
 TEST_F(WhitePagesTest, EveryHostFileProblemIsMessage37) {
@@ -127,8 +128,8 @@ TEST_F(WhitePagesTest, EveryHostFileProblemIsMessage37) {
   EXPECT_EQ(line_for("Z9ZZ"), "<37>\n");  // record past the end of the file
   EXPECT_EQ(line_for("W1AW"), "L18 HQ\n");
   unsigned char record[kWhitePagesRecordSize];
-  EXPECT_EQ(read_white_pages_record(record, directory().c_str(), 2), 0);
-  EXPECT_EQ(read_white_pages_record(record, directory().c_str(), 1), 1);
+  EXPECT_EQ(read_white_pages_record(run_, record, directory().c_str(), 2), 0);
+  EXPECT_EQ(read_white_pages_record(run_, record, directory().c_str(), 1), 1);
 }
 
 TEST_F(WhitePagesTest, LongestLineTextIsPrintedWhole) {

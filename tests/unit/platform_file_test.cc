@@ -260,14 +260,17 @@ TEST(HeldDirectory, FilesComeFromTheHeldDirectoryWhateverThePathNamesNow) {
   TempDir dir;
   dir.write("db/exact.dat", "held exact\n");
   dir.write("db/UPPER.DAT", "held upper\n");
-  ASSERT_TRUE(hold_directory((dir.root + "/db/").c_str(), Generation::kLive));
+  HeldDirectory held;
+  BufferPool buffers;
+  ASSERT_TRUE(held.hold((dir.root + "/db/").c_str(), Generation::kLive));
   std::filesystem::rename(dir.root + "/db", dir.root + "/db.old");
   dir.write("db/exact.dat", "new exact\n");
   dir.write("db/UPPER.DAT", "new upper\n");
   dir.write("db/only-new.dat", "new only\n");
   auto contents = [&](const std::string& name) {
     File file;
-    if (!file_open_read(file, (dir.root + "/db/" + name).c_str(), FileMode::kText)) {
+    if (!file.open_read((dir.root + "/db/" + name).c_str(), FileMode::kText, FileReads::kSearches,
+                        held, buffers)) {
       return std::string("(not opened)");
     }
     char line[64] = {};
@@ -277,7 +280,7 @@ TEST(HeldDirectory, FilesComeFromTheHeldDirectoryWhateverThePathNamesNow) {
   EXPECT_EQ(contents("exact.dat"), "held exact\n");
   EXPECT_EQ(contents("upper.dat"), "held upper\n");
   EXPECT_EQ(contents("only-new.dat"), "(not opened)");
-  release_held_directory();
+  held.release();
   EXPECT_EQ(contents("upper.dat"), "new upper\n");  // by its path again, matched in case
 }
 

@@ -88,7 +88,8 @@ void define_command_line(cli::CommandLine& line, HostOptions& options) {
 }
 
 std::string directory_of_this_program() {
-  std::string path = platform::program_path(nullptr);
+  char room[platform::kProgramPathRoom];
+  std::string path = platform::program_path(nullptr, room);
   std::string::size_type slash = path.rfind('/');
   return slash == std::string::npos ? "." : path.substr(0, slash);
 }
