@@ -147,15 +147,16 @@ class HostMessages {
   const host::CallerConnection* caller_on_stdout_;
 };
 
-// One run of the door: its status (-1 when it did not exit normally) and its failure report.
-struct DoorRun {
+// How one run of the door ended: its status (-1 when it did not exit normally) and its
+// failure report.
+struct DoorOutcome {
   int status = -1;
   std::string report;
 };
 
-DoorRun run_door_once(const HostOptions& options, const std::vector<std::string>& environment,
-                      int counter, const std::vector<std::string>& words,
-                      host::CallerConnection& caller) {
+DoorOutcome run_door_once(const HostOptions& options, const std::vector<std::string>& environment,
+                          int counter, const std::vector<std::string>& words,
+                          host::CallerConnection& caller) {
   std::vector<std::string> args = {options.door, options.session, std::to_string(counter), "-",
                                    std::to_string(options.record)};
   args.insert(args.end(), words.begin(), words.end());
@@ -163,7 +164,7 @@ DoorRun run_door_once(const HostOptions& options, const std::vector<std::string>
   settings.environment = environment;
   settings.input_from_null = true;
   settings.failure_channel = true;
-  DoorRun run;
+  DoorOutcome run;
   run.status = platform::run_program(
       args, "keldrun-admin host",
       [&caller](const char* bytes, std::size_t count) { caller.send_door_output(bytes, count); },
@@ -265,7 +266,7 @@ int host_command(int argc, char** argv) {
   caller.open();
 
   int counter = 0;
-  DoorRun run = run_door_once(options, door_environment, counter, {}, caller);
+  DoorOutcome run = run_door_once(options, door_environment, counter, {}, caller);
   std::string line;
   std::string reason;
   host::LineOutcome outcome = host::LineOutcome::kLine;
