@@ -91,4 +91,16 @@ long RegularFileReader::read(void* destination, std::size_t count, std::string& 
   }
 }
 
+long RegularFileReader::read_at(void* destination, std::size_t count, uint64_t offset,
+                                std::string& error) const {
+  for (;;) {
+    ssize_t got = ::pread(fd_, destination, count, static_cast<off_t>(offset));
+    if (got >= 0) return static_cast<long>(got);
+    if (errno != EINTR) {
+      error = std::strerror(errno);
+      return -1;
+    }
+  }
+}
+
 }  // namespace keldrun::platform

@@ -34,6 +34,9 @@ class RegularFileReader {
   // Reads up to `count` bytes; the bytes delivered (0 at the end), or -1 with `error` set to
   // the system's words.
   long read(void* destination, std::size_t count, std::string& error);
+  // The same from byte `offset` on, leaving the file position alone: several threads may read
+  // the file at once.
+  long read_at(void* destination, std::size_t count, uint64_t offset, std::string& error) const;
 
  private:
   int fd_ = -1;

@@ -19,7 +19,10 @@ namespace keldrun::platform {
 namespace {
 
 // Large enough that the writes cost few system calls; a build has several files open at once.
-constexpr std::size_t kBufferSize = 1 << 20;
+constexpr std::size_t kBufferSize = StagedFile::kLargeWrite;
+// A large file's bytes go to the disk as they are written, this many at a time, rather than
+// all in its sync at the end: the disk then takes one file while the next is being made.
+constexpr std::size_t kWritebackStep = 8 << 20;
 
 std::string system_error(const std::string& what, const std::string& path) {
   return path + ": " + what + ": " + std::strerror(errno);
@@ -79,12 +82,23 @@ bool StagedFile::open(const std::string& path, std::string& error) {
   return open(path.substr(0, slash + 1), path.substr(slash + 1), error);
 }
 
-bool StagedFile::flush(std::string& error) {
-  if (!write_all(*calls_, fd_, buffer_.get(), buffered_, static_cast<off_t>(flushed_))) {
+bool StagedFile::write_through(const char* data, std::size_t size, std::string& error) {
+  if (!write_all(*calls_, fd_, data, size, static_cast<off_t>(flushed_))) {
     error = system_error("cannot write", reported_path());
     return false;
   }
-  flushed_ += buffered_;
+  flushed_ += size;
+  if (flushed_ - pushed_ >= kWritebackStep) {
+    // Advice: a failure here shows again, if it matters, in the sync.
+    calls_->start_writeback(fd_, static_cast<off_t>(pushed_),
+                            static_cast<off_t>(flushed_ - pushed_));
+    pushed_ = flushed_;
+  }
+  return true;
+}
+
+bool StagedFile::flush(std::string& error) {
+  if (!write_through(buffer_.get(), buffered_, error)) return false;
   buffered_ = 0;
   return true;
 }
@@ -96,6 +110,8 @@ bool StagedFile::write(const void* data, std::size_t size, std::string& error) {
   }
   const char* bytes = static_cast<const char*>(data);
   written_ += size;
+  // A piece as large as the buffer goes out as it is, when nothing waits before it.
+  if (buffered_ == 0 && size >= kBufferSize) return write_through(bytes, size, error);
   if (size > 0 && buffer_ == nullptr) buffer_.reset(new char[kBufferSize]);
   while (size > 0) {
     std::size_t room = kBufferSize - buffered_;

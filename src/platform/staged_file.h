@@ -34,7 +34,10 @@ class StagedFile {
   bool open(const std::string& directory, const std::string& name, std::string& error);
   // The same for the target `path` (its directory is "." when it has no "/").
   bool open(const std::string& path, std::string& error);
+  // Buffered; a piece of 1 MiB or more that finds the buffer empty goes to the file as it is,
+  // so that a writer with a buffer of its own pays for no copy.
   bool write(const void* data, std::size_t size, std::string& error);
+  static constexpr std::size_t kLargeWrite = 1 << 20;
   // Flushes, syncs and closes the temporary file (once; later calls do nothing).
   bool finish(std::string& error);
   // Finishes the file, renames it over the target and syncs the directory. On failure the
@@ -53,6 +56,7 @@ class StagedFile {
   friend bool commit_all(std::vector<StagedFile*> files, const std::string& directory,
                          std::string& error);
   bool flush(std::string& error);
+  bool write_through(const char* data, std::size_t size, std::string& error);
   bool rename_into_place(std::string& error);
   bool open_named(const std::string& prefix, const std::string& name, std::string& error);
   bool link_under_swap_name(std::string& error);
@@ -72,6 +76,7 @@ class StagedFile {
   std::size_t buffered_ = 0;
   std::size_t flushed_ = 0;  // bytes in the file so far, where the next flush writes
   std::size_t written_ = 0;
+  std::size_t pushed_ = 0;  // bytes of the file whose writing to the disk has been started
   bool finished_ = false;
   bool committed_ = false;
   long long modification_time_ = -1;  // below 0: the time of the writes

@@ -11,6 +11,21 @@
 
 namespace keldrun::platform {
 
+namespace {
+
+int start_writeback(int fd, off_t offset, off_t length) {
+#ifdef SYNC_FILE_RANGE_WRITE
+  return ::sync_file_range(fd, offset, length, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)fd;
+  (void)offset;
+  (void)length;
+  return 0;
+#endif
+}
+
+}  // namespace
+
 constinit const SystemCalls kPosixSystemCalls = {
     .open = [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
     .openat = [](int dir_fd, const char* path, int flags,
@@ -33,6 +48,7 @@ constinit const SystemCalls kPosixSystemCalls = {
     .mkostemp = ::mkostemp,
     .mmap = ::mmap,
     .munmap = ::munmap,
+    .start_writeback = start_writeback,
 };
 
 }  // namespace keldrun::platform

@@ -35,6 +35,10 @@ struct SystemCalls {
   int (*mkostemp)(char* name_template, int flags);
   void* (*mmap)(void* at, size_t length, int protection, int flags, int fd, off_t offset);
   int (*munmap)(void* at, size_t length);
+  // Starts writing the file's bytes [offset, offset + length) to the disk without waiting for
+  // them (advice: a large file then needs less of its sync at the end). 0 where the system has
+  // no such call.
+  int (*start_writeback)(int fd, off_t offset, off_t length);
 };
 
 // The system's own calls.

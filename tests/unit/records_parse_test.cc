@@ -150,8 +150,10 @@ TEST(RecordsParse, RefusedLinesSayWhyAndStayUnchanged) {
   }
 }
 
-// The builder keeps no field offsets per line: fields_of finds them again in the edited text,
-// which must give the fields of the stored line, empty ones and a 253-character line included.
+// The builder keeps only where a record's fields 2 to 9 start: fields_of finds all fields
+// again in the edited text, and key_fields_of gives fields 0 to 8 from those starts (a
+// cross-reference's from the text); both must give the fields of the stored line, empty ones
+// and a 253-character line included.
 TEST(RecordsParse, FieldsOfAParsedLineAreThoseOfItsStoredLine) {
   std::string long_text(253 - record("VE3ABC").size(), 'X');
   const std::string lines[] = {
@@ -175,6 +177,11 @@ TEST(RecordsParse, FieldsOfAParsedLineAreThoseOfItsStoredLine) {
     EXPECT_EQ(got.kind, want.kind) << line;
     for (std::size_t n = 0; n < kFieldCount; ++n) {
       EXPECT_EQ(got.field[n], want.field[n]) << line << " field " << n;
+    }
+    RecordFields keys = key_fields_of(text.data(), parsed);
+    EXPECT_EQ(keys.kind, want.kind) << line;
+    for (std::size_t n = 0; n < 9; ++n) {
+      EXPECT_EQ(keys.field[n], want.field[n]) << line << " key field " << n;
     }
   }
 }

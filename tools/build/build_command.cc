@@ -2,8 +2,10 @@
 // keldrun-admin build: the four databases and their indexes from one records file.
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,7 +36,6 @@ using format::Database;
 
 constexpr uint64_t kLargestDatabase = 0x7FFFFFFF;  // the door's offsets are signed 32-bit
 constexpr std::size_t kErrorsShown = 100;
-constexpr int kDatabasesAtOnce = 2;
 
 constexpr const char* kDescription =
     "Builds tarvo1.dat to tarvo4.dat and their indexes tarvo1x.dat to tarvo4x.dat in DIR\n"
@@ -248,41 +249,42 @@ int build_staging(const BuildOptions& options, const char* label) {
     return fail(error);
   }
 
-  // Each database being sorted holds a sort array of a quarter of the records file or more:
-  // two at a time keep the peak memory well within three times the file. A written database
-  // is synced by a thread of its own, which needs no memory, so that the disk takes it while
-  // the next one sorts.
+  // The databases are sorted one after another, each by all the build's threads, and each is
+  // written and synced by a thread of its own while the next ones sort: the disk takes the
+  // first database while the last is still sorting. Only the database being sorted holds a
+  // sort array (16 bytes a record); one sorted holds 4 bytes a record until it is written.
+  const unsigned threads = build::build_threads();
   DatabaseOutcome outcomes[records::kDatabaseCount];
   std::atomic<uint64_t> written{0};
-  std::atomic<int> next_database{0};
-  std::atomic<int> running{kDatabasesAtOnce};
+  std::mutex done_mutex;
+  std::condition_variable done_signal;
+  bool done = false;
   bool ok[records::kDatabaseCount] = {};
-  std::thread syncs[records::kDatabaseCount];
-  std::vector<std::thread> workers;
-  for (int w = 0; w < kDatabasesAtOnce; ++w) {
-    workers.emplace_back([&] {
-      for (int d = next_database++; d < records::kDatabaseCount; d = next_database++) {
-        if (!build::write_database(records::kAllDatabases[d], input, block_size, database_files[d],
-                                   index_files[d], outcomes[d], written)) {
-          continue;
-        }
-        syncs[d] = std::thread([&, d] {
-          ok[d] = database_files[d].finish(outcomes[d].error) &&
-                  index_files[d].finish(outcomes[d].error);
-        });
-      }
-      --running;
-    });
-  }
+  std::thread writers[records::kDatabaseCount];
+  std::thread sorter([&] {
+    for (int d = 0; d < records::kDatabaseCount; ++d) {
+      std::vector<uint32_t> order =
+          build::sorted_records(records::kAllDatabases[d], input, threads);
+      writers[d] = std::thread([&, d, order = std::move(order)] {
+        ok[d] =
+            build::write_sorted_database(records::kAllDatabases[d], input, order, block_size,
+                                         database_files[d], index_files[d], outcomes[d], written) &&
+            database_files[d].finish(outcomes[d].error) && index_files[d].finish(outcomes[d].error);
+      });
+    }
+    for (auto& writer : writers) writer.join();
+    std::lock_guard<std::mutex> lock(done_mutex);
+    done = true;
+    done_signal.notify_one();
+  });
   progress.step("writing", total_bytes);
-  while (running.load() > 0) {
-    progress.update(written.load());
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  {
+    std::unique_lock<std::mutex> lock(done_mutex);
+    while (!done_signal.wait_for(lock, std::chrono::milliseconds(100), [&] { return done; })) {
+      progress.update(written.load());
+    }
   }
-  for (auto& worker : workers) worker.join();
-  for (auto& sync : syncs) {
-    if (sync.joinable()) sync.join();
-  }
+  sorter.join();
   progress.update(total_bytes);
   for (int d = 0; d < records::kDatabaseCount; ++d) {
     if (!ok[d]) {

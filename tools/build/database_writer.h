@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "build/records_input.h"
 #include "platform/staged_file.h"
@@ -27,9 +28,21 @@ struct DatabaseOutcome {
   std::string error;
 };
 
-// Sorts and writes the database and its index into the two staged files (opened by the
-// caller, who also finishes them); `written` counts the bytes written so far, for the progress
-// bar. False on a write error (outcome.error says which).
+// The numbers of the input records that the database holds (into input.records), in the
+// database's order, sorted by `threads` threads (the caller's among them). While it sorts it
+// holds 16 bytes for each of them, besides the 4 of the result.
+std::vector<uint32_t> sorted_records(format::Database database, const RecordsInput& input,
+                                     unsigned threads);
+
+// Writes the database with the records `order` gives (sorted_records) and its index into the
+// two staged files (opened by the caller, who also finishes them); `written` counts the bytes
+// written so far, for the progress bar. False on a write error (outcome.error says which).
+bool write_sorted_database(format::Database database, const RecordsInput& input,
+                           const std::vector<uint32_t>& order, uint32_t block_size,
+                           platform::StagedFile& database_file, platform::StagedFile& index_file,
+                           DatabaseOutcome& outcome, std::atomic<uint64_t>& written);
+
+// Both steps at once.
 bool write_database(format::Database database, const RecordsInput& input, uint32_t block_size,
                     platform::StagedFile& database_file, platform::StagedFile& index_file,
                     DatabaseOutcome& outcome, std::atomic<uint64_t>& written);

@@ -7,6 +7,7 @@
 #include <thread>
 #include <unordered_set>
 
+#include "platform/memory_advice.h"
 #include "platform/regular_file.h"
 #include "records/record_validation.h"
 
@@ -36,6 +37,10 @@ bool has_no_text_after_control_z(const std::string& path, const char* text, uint
 }
 }  // namespace
 
+unsigned build_threads() {
+  return std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+}
+
 bool read_records_file(const std::string& path, RecordsInput& input, std::string& error) {
   platform::RegularFileReader file;
   if (!file.open(path, error)) {
@@ -48,16 +53,35 @@ bool read_records_file(const std::string& path, RecordsInput& input, std::string
     return false;
   }
   input.text.reset(new char[size + 1]);
+  platform::advise_large_pages(input.text.get(), size + 1);
+  // Pieces read by threads of their own: the copies out of the system's cache, and the first
+  // touch of each page of the buffer, are shared out.
+  const unsigned threads = build_threads();
+  std::vector<uint64_t> got(threads, 0);
+  std::vector<std::string> errors(threads);
+  std::vector<std::thread> readers;
+  for (unsigned t = 0; t < threads; ++t) {
+    readers.emplace_back([&, t] {
+      const uint64_t begin = size * t / threads;
+      const uint64_t end = size * (t + 1) / threads;
+      while (begin + got[t] < end) {
+        const uint64_t left = end - begin - got[t];
+        long n = file.read_at(input.text.get() + begin + got[t],
+                              left < kReadChunk ? left : kReadChunk, begin + got[t], errors[t]);
+        if (n <= 0) return;  // an error, or the file shrank while being read
+        got[t] += static_cast<uint64_t>(n);
+      }
+    });
+  }
+  for (std::thread& reader : readers) reader.join();
   uint64_t done = 0;
-  while (done < size) {
-    std::size_t want = size - done < kReadChunk ? size - done : kReadChunk;
-    long got = file.read(input.text.get() + done, want, error);
-    if (got < 0) {
-      error = path + ": cannot read: " + error;
+  for (unsigned t = 0; t < threads; ++t) {
+    if (!errors[t].empty()) {
+      error = path + ": cannot read: " + errors[t];
       return false;
     }
-    if (got == 0) break;  // the file shrank while being read
-    done += static_cast<uint64_t>(got);
+    done += got[t];
+    if (got[t] < size * (t + 1) / threads - size * t / threads) break;  // the file shrank
   }
   input.size = done;
   input.text[done] = '\0';
@@ -104,12 +128,21 @@ void parse_stretch(char* text, uint64_t begin, uint64_t end, ParsedStretch& out)
 
 constexpr uint64_t kStretchSize = 8 << 20;  // smaller inputs are parsed in one piece
 
+// The six characters of a stored call sign as one number, for a set of them.
+uint64_t call_sign_number(const char call[records::kCallSignLength]) {
+  uint64_t number = 0;
+  for (std::size_t i = 0; i < records::kCallSignLength; ++i) {
+    number = (number << 8) | static_cast<unsigned char>(call[i]);
+  }
+  return number;
+}
+
 }  // namespace
 
 void parse_records(RecordsInput& input, cli::ProgressBar& progress) {
   progress.step("checking", input.size);
   char* text = input.text.get();
-  unsigned threads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+  unsigned threads = build_threads();
   uint64_t pieces = std::min<uint64_t>(threads, input.size / kStretchSize + 1);
   // Stretch boundaries fall right after a line feed.
   std::vector<uint64_t> bounds = {0};
@@ -130,6 +163,7 @@ void parse_records(RecordsInput& input, cli::ProgressBar& progress) {
   std::size_t total = 0;
   for (const ParsedStretch& stretch : stretches) total += stretch.records.size();
   input.records.reserve(total);
+  platform::advise_large_pages(input.records.data(), total * sizeof(InputRecord));
   uint64_t lines_before = 0;
   for (ParsedStretch& stretch : stretches) {
     input.records.insert(input.records.end(), stretch.records.begin(), stretch.records.end());
@@ -151,7 +185,7 @@ void check_cross_references(RecordsInput& input, std::vector<WarnedLine>& warnin
   // keeps the tables small however large the file.
   std::vector<records::CallLine> lines;
   std::vector<std::size_t> record_of;
-  std::unordered_set<std::string> targets;
+  std::unordered_set<uint64_t> targets;
   for (std::size_t i = 0; i < input.records.size(); ++i) {
     const InputRecord& record = input.records[i];
     if (record.parsed.kind != records::LineKind::kCrossReference) continue;
@@ -162,15 +196,29 @@ void check_cross_references(RecordsInput& input, std::vector<WarnedLine>& warnin
     lines.push_back({std::string(record.parsed.call, records::kCallSignLength),
                      std::string(target, records::kCallSignLength)});
     record_of.push_back(i);
-    targets.insert(lines.back().target);
+    targets.insert(call_sign_number(target));
   }
-  for (std::size_t i = 0; i < input.records.size(); ++i) {
-    const InputRecord& record = input.records[i];
-    if (record.parsed.kind == records::LineKind::kCrossReference) continue;
-    std::string call(record.parsed.call, records::kCallSignLength);
-    if (targets.count(call) == 0) continue;
-    lines.push_back({call, ""});
-    record_of.push_back(i);
+  // The records that the cross-references name, found by threads of their own over stretches
+  // of the records and listed in file order.
+  const unsigned threads = build_threads();
+  std::vector<std::vector<std::size_t>> named(threads);
+  std::vector<std::thread> finders;
+  for (unsigned t = 0; t < threads; ++t) {
+    finders.emplace_back([&, t] {
+      const std::size_t end = input.records.size() * (t + 1) / threads;
+      for (std::size_t i = input.records.size() * t / threads; i < end; ++i) {
+        const InputRecord& record = input.records[i];
+        if (record.parsed.kind == records::LineKind::kCrossReference) continue;
+        if (targets.count(call_sign_number(record.parsed.call)) != 0) named[t].push_back(i);
+      }
+    });
+  }
+  for (std::thread& finder : finders) finder.join();
+  for (const std::vector<std::size_t>& stretch : named) {
+    for (std::size_t i : stretch) {
+      lines.push_back({std::string(input.records[i].parsed.call, records::kCallSignLength), ""});
+      record_of.push_back(i);
+    }
   }
   std::vector<records::CrossReferenceProblem> problems = records::cross_reference_problems(lines);
   // Line numbers, counted once through the text up to the last line that needs one.

@@ -36,6 +36,9 @@ struct RecordsInput {
   const char* line_text(const InputRecord& record) const { return text.get() + record.text_offset; }
 };
 
+// The number of threads the build parses and sorts with: the machine's processors, at most 8.
+unsigned build_threads();
+
 // Reads the whole file. False with `error` set when it cannot be read, is too large, or holds
 // a Ctrl-Z with bytes after it.
 bool read_records_file(const std::string& path, RecordsInput& input, std::string& error);

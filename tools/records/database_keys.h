@@ -32,6 +32,8 @@ inline int database_number(format::Database database) {
 // Room that any key below needs: a stored line is at most 253 characters.
 constexpr std::size_t kSortKeyRoom = 320;
 
+// Every key below is formed from fields 0 to 8 alone (key_fields_of gives them).
+//
 // The full sort key (search order, then tie-breaks), fields joined by NUL bytes (no field holds
 // a byte below 0x20). Writes at most kSortKeyRoom bytes; returns the length.
 std::size_t sort_key(format::Database database, const RecordFields& fields, char* out);

@@ -47,6 +47,11 @@ class IndexBuilder {
   // The next line of the database: it begins at `offset` and is `length` bytes long, line end
   // included. `fields` is null for the first line of the file (not a record).
   void add_line(uint64_t offset, uint64_t length, const RecordFields* fields);
+  // False when add_line would leave everything as it is for this record line: no block begins
+  // in it and no entry waits for a record's form. A caller may then skip forming its fields.
+  bool takes_line(uint64_t offset, uint64_t length) const {
+    return unfilled_ > 0 || next_block_offset_ < offset + length;
+  }
 
   // Entries written to the file (ascending), and the minimal entry that each block needs.
   const std::vector<unsigned char>& entries() const { return entries_; }

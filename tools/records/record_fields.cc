@@ -118,6 +118,9 @@ bool parse_records_line(char* text, std::size_t length, ParsedLine& out, std::st
   }
   out.length = static_cast<uint8_t>(edited_length);
   out.rest_start = static_cast<uint8_t>(field_start(format::kFieldClass) - 1u);
+  for (std::size_t n = 0; n + 1 < kKeyFieldCount; ++n) {
+    out.key_field_start[n] = cross_reference ? 0 : field_start(format::kFieldLastName + n);
+  }
   return true;
 }
 
@@ -128,6 +131,25 @@ RecordFields fields_of(const char* text, const ParsedLine& parsed) {
   fields.count = format::split_record_fields(text + parsed.rest_start, text + parsed.length,
                                              fields.field.data());
   fields.field[format::kFieldCallSign] = std::string_view(parsed.call, kCallSignLength);
+  return fields;
+}
+
+RecordFields key_fields_of(const char* text, const ParsedLine& parsed) {
+  if (parsed.kind == LineKind::kCrossReference) return fields_of(text, parsed);
+  RecordFields fields;
+  fields.kind = parsed.kind;
+  // Field n (1 to 8) runs from its start to the "|" before the next one.
+  const uint8_t* start = parsed.key_field_start;
+  auto field = [&](std::size_t begin, std::size_t next) {
+    return std::string_view(text + begin, next - 1 - begin);
+  };
+  fields.field[format::kFieldClass] = field(parsed.rest_start + 1u, start[0]);
+  for (std::size_t n = format::kFieldLastName; n < kKeyFieldCount; ++n) {
+    fields.field[n] =
+        field(start[n - format::kFieldLastName], start[n + 1 - format::kFieldLastName]);
+  }
+  fields.field[format::kFieldCallSign] = std::string_view(parsed.call, kCallSignLength);
+  fields.count = kKeyFieldCount;
   return fields;
 }
 

@@ -31,11 +31,16 @@ using format::LineKind;
 using format::RecordFields;
 using format::split_stored_line;
 
+// Every sort and index key is formed from fields 0 to 8 alone.
+constexpr std::size_t kKeyFieldCount = format::kFieldZip + 1;
+
 // One accepted records-file line, described over the text it was parsed from. The parse edits
 // that text in place (upper case, compacted target); the stored line is the six-character
 // call sign followed by text[rest_start, length). The builder holds one of these for every
-// line of a large file, so it keeps only what the text cannot give back: the fields are found
-// again in the text when they are needed (fields_of). A line is at most 253 characters, so
+// line of a large file, so it keeps little more than what the text cannot give back: the
+// fields are found again in the text when they are needed (fields_of), and only the starts of
+// the fields that sort and index keys are formed from are kept (key_fields_of), since each
+// database the builder sorts needs them of every line. A line is at most 253 characters, so
 // offsets into it fit in a byte.
 struct ParsedLine {
   LineKind kind = LineKind::kRecord;
@@ -43,6 +48,8 @@ struct ParsedLine {
   uint8_t rest_start = 0;  // offset of the first "|"
   uint8_t length = 0;      // length of the edited text
   uint8_t field_count = 0;
+  // Where fields 2 to 9 of a record start in the text (0 for a cross-reference).
+  uint8_t key_field_start[kKeyFieldCount - 1] = {};
 
   std::size_t stored_length() const { return kCallSignLength + length - rest_start; }
 };
@@ -54,5 +61,10 @@ bool parse_records_line(char* text, std::size_t length, ParsedLine& out, std::st
 // The fields of a parsed line (field 0 is the stored call sign in `parsed.call`), split again
 // from `text`.
 RecordFields fields_of(const char* text, const ParsedLine& parsed);
+
+// Fields 0 to 8 of a parsed line (the others empty, `count` 9 for a record), which every sort
+// and index key is formed from: a record's from the starts kept in `parsed`, a
+// cross-reference's split from the text.
+RecordFields key_fields_of(const char* text, const ParsedLine& parsed);
 
 }  // namespace keldrun::tools::records
