@@ -40,9 +40,10 @@ void define_command_line(cli::CommandLine& line, check::CheckOptions& options) {
 
 // The progress bar counts each database's checks in these steps: the file checks are quick,
 // the door's searches take the rest.
-// Databases checked at the same time: all four. On 1.5 million records that takes 1.9 s
-// and 835 MB at its peak; two at a time would take 548 MB but 3.0 s, slower than the build.
-constexpr int kDatabasesAtOnce = 4;
+// Databases checked at the same time: one, with the threads of its own checks, so that the
+// check holds one database's text at a time and needs little more memory than the largest
+// database (a small board's machine may have 1 GB).
+constexpr int kDatabasesAtOnce = 1;
 
 constexpr uint64_t kProgressSteps = 1000;
 

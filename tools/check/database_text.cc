@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <unordered_set>
 
 #include "platform/regular_file.h"
 #include "records/call_sign.h"
@@ -17,6 +18,8 @@ namespace {
 
 constexpr std::size_t kLineRoom = 256;  // a line, CR LF included, is shorter than this
 constexpr uint64_t kLargestDatabase = 0x7FFFFFFF;
+// Bytes read at a time past the length the file had when it was opened.
+constexpr std::size_t kGrowthRead = 1 << 16;
 
 std::string byte_text(unsigned char c) {
   char text[8];
@@ -43,11 +46,36 @@ std::size_t DatabaseText::line_at(uint64_t offset) const {
 bool read_database(const std::string& path, format::Database database, DatabaseText& text,
                    ProblemList& problems) {
   std::string error;
-  if (!platform::read_regular_file(path, text.bytes, error)) {
+  platform::RegularFileReader file;
+  if (!file.open(path, error)) {
     problems.add("cannot be opened: " + error);
     return false;
   }
   text.database = database;
+  if (file.size() > kLargestDatabase) {
+    problems.add("longer than 2147483647 bytes; the door's offsets cannot reach past that");
+    return false;
+  }
+  // Read into room of the file's own size, so that the text takes no more memory than its
+  // bytes (a string grown as it is read would take up to twice as much); a file that grows
+  // while it is read is read to its end all the same.
+  text.bytes.clear();
+  text.bytes.resize(static_cast<std::size_t>(file.size()));
+  std::size_t have = 0;
+  for (;;) {
+    char beyond[kGrowthRead];
+    const bool full = have == text.bytes.size();
+    char* into = full ? beyond : text.bytes.data() + have;
+    long got = file.read(into, full ? sizeof beyond : text.bytes.size() - have, error);
+    if (got < 0) {
+      problems.add("cannot be opened: " + error);
+      return false;
+    }
+    if (got == 0) break;
+    if (full) text.bytes.append(beyond, static_cast<std::size_t>(got));
+    have += static_cast<std::size_t>(got);
+  }
+  text.bytes.resize(have);
   if (text.bytes.size() > kLargestDatabase) {
     problems.add("longer than 2147483647 bytes; the door's offsets cannot reach past that");
     return false;
@@ -163,6 +191,23 @@ bool check_record_lines(const DatabaseText& text, ProblemList& problems) {
 
 bool check_cross_references(const DatabaseText& text, ProblemList& problems) {
   std::size_t before = problems.size();
+  // The rules look a call sign up only when a cross-reference names it, so the lines they
+  // need are the cross-references and the lines of the call signs they name; a record no
+  // cross-reference names can have no problem and is left out, which keeps the tables small
+  // (a tenth of the call-sign database where a tenth of the calls are vanity calls).
+  std::unordered_set<std::string> named;
+  for (std::size_t i = 1; i < text.line_count(); ++i) {
+    std::string_view line = text.line(i);
+    records::RecordFields fields = records::split_stored_line(line);
+    if (fields.kind != records::LineKind::kCrossReference ||
+        !records::is_stored_call_sign(fields.field[0])) {
+      continue;
+    }
+    char target[records::kCallSignLength];
+    if (records::parse_call_sign(fields.field[2], target)) {
+      named.emplace(target, records::kCallSignLength);
+    }
+  }
   std::vector<records::CallLine> lines;
   std::vector<std::size_t> line_index;
   for (std::size_t i = 1; i < text.line_count(); ++i) {
@@ -173,10 +218,13 @@ bool check_cross_references(const DatabaseText& text, ProblemList& problems) {
       char target[records::kCallSignLength];
       if (!records::parse_call_sign(fields.field[format::kCrossReferenceTarget], target)) continue;
       line.target.assign(target, records::kCallSignLength);
+    } else if (named.count(line.call) == 0) {
+      continue;
     }
     lines.push_back(std::move(line));
     line_index.push_back(i);
   }
+  named = {};
   std::vector<records::CrossReferenceProblem> found = records::cross_reference_problems(lines);
   for (std::size_t n = 0; n < lines.size(); ++n) {
     if (found[n] == records::CrossReferenceProblem::kNone) continue;
