@@ -25,6 +25,7 @@
 #include "platform/staged_file.h"
 #include "update/generation_report.h"
 #include "update/record_prints.h"
+#include "update/records_join.h"
 #include "update/update_options.h"
 
 namespace keldrun::tools {
@@ -86,15 +87,28 @@ int step_failed(const char* step, const std::string& dir) {
 // takes the prints of its lines as those of the input `label`.
 bool append_records(const std::string& path, const std::string& label, platform::StagedFile& out,
                     update::RecordPrints& prints, std::string& error) {
-  std::string bytes;
-  if (!platform::read_regular_file(path, bytes, error)) {
+  platform::RegularFileReader file;
+  if (!file.open(path, error)) {
     error = path + ": cannot open: " + error;
     return false;
   }
-  if (!bytes.empty() && bytes.back() != '\n') bytes += '\n';
   prints.begin_source(label);
-  prints.add_lines(bytes);
-  return out.write(bytes.data(), bytes.size(), error);
+  auto read = [&](char* into, std::size_t count, std::string& read_error) {
+    long got = file.read(into, count, read_error);
+    if (got < 0) read_error = path + ": cannot open: " + read_error;
+    return got;
+  };
+  auto write = [&](const char* bytes, std::size_t count, std::string& write_error) {
+    return out.write(bytes, count, write_error);
+  };
+  return update::join_records(read, write, prints, error);
+}
+
+// Removes a file of the work directory that the update no longer needs. One that cannot be
+// removed goes with the work directory at the end.
+void remove_work_file(const std::string& path) {
+  std::string ignored;
+  platform::remove_generation(path, ignored);
 }
 
 // Where an importer's rejects list goes: beside the directory, so that it outlives the run.
@@ -151,11 +165,36 @@ bool live_prints(const std::string& dir, update::RecordPrints& prints) {
   return true;
 }
 
-// Writes the prints and the report into the staging directory `staging`.
-bool keep_report(const std::string& staging, const update::RecordPrints& prints,
+// Writes the prints to the file `path` of the work directory and lets them go, so that the
+// memory they take is free for the build and the check.
+bool set_prints_aside(update::RecordPrints& prints, const std::string& path, std::string& error) {
+  platform::StagedFile file;
+  std::string bytes = prints.serialise();
+  prints = update::RecordPrints();
+  return file.open(path, error) && file.write(bytes.data(), bytes.size(), error) &&
+         file.commit(error);
+}
+
+// Writes the prints set aside in `set_aside`, with the sizes of the databases built, and the
+// report into the staging directory `staging`.
+bool keep_report(const std::string& staging, const std::string& set_aside,
                  const std::string& report, std::string& error) {
+  update::RecordPrints prints;
+  {
+    std::string bytes;
+    if (!platform::read_regular_file(set_aside, bytes, error)) {
+      error = set_aside + ": cannot open: " + error;
+      return false;
+    }
+    if (!prints.parse(bytes, error)) {
+      error = set_aside + ": " + error;
+      return false;
+    }
+  }
+  prints.set_databases(database_sizes(staging));
   platform::StagedFile prints_file, report_file;
   std::string bytes = prints.serialise();
+  prints = update::RecordPrints();
   return prints_file.open(staging, update::kPrintsFile, error) &&
          prints_file.write(bytes.data(), bytes.size(), error) &&
          report_file.open(staging, update::kReportFile, error) &&
@@ -207,6 +246,7 @@ int run_update(const UpdateOptions& options) {
   struct Part {
     std::string path;
     std::string label;
+    bool work_file = false;  // an importer's output, removed once it is joined
   };
   std::vector<Part> parts;
   if (!options.uls.empty()) {
@@ -242,7 +282,7 @@ int run_update(const UpdateOptions& options) {
       }
     }
     report.rejects.push_back({"US dump", uls.rejects, listed_rows(imported.files)});
-    parts.push_back({uls.output, "US dump"});
+    parts.push_back({uls.output, "US dump", true});
   }
   if (!options.ised.empty()) {
     IsedImportOptions ised;
@@ -262,7 +302,7 @@ int run_update(const UpdateOptions& options) {
     }
     std::fputs(ised_summary(imported).c_str(), stdout);
     report.rejects.push_back({"Canadian list", ised.rejects, listed_rows({imported.counts})});
-    parts.push_back({ised.output, "Canadian list"});
+    parts.push_back({ised.output, "Canadian list", true});
   }
   for (const std::string& records : options.records) {
     report.inputs.push_back(report_input("records file", records));
@@ -279,6 +319,8 @@ int run_update(const UpdateOptions& options) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
       }
       ok = ok && append_records(part.path, label, joined, prints, error);
+      // The disk an imported copy takes is given back as soon as it is joined.
+      if (ok && part.work_file) remove_work_file(part.path);
     }
     ok = ok && joined.commit(error);
     if (!ok) {
@@ -293,26 +335,38 @@ int run_update(const UpdateOptions& options) {
     report.records += prints.records_of(n);
     report.cross_references += prints.cross_references_of(n);
   }
-  update::RecordPrints live;
   bool have_live = platform::path_kind(dir) == platform::PathKind::kDirectory;
-  bool compared = have_live && live_prints(dir, live);
-  if (compared) {
-    update::RecordChanges changes = compare_prints(live, prints);
-    report.changes = update::changes_text(changes);
-    // The same records, and the live files still the ones that update built from them.
-    if (changes.same_records && live.databases() == database_sizes(dir)) {
-      // The report without its "built:" line: nothing was built.
-      std::string lines = update::report_text(report);
-      std::fputs(lines.substr(lines.find('\n') + 1).c_str(), stdout);
-      generations.discard();
-      std::printf("%s: the records are the same as the live generation's; nothing switched\n",
-                  dir.c_str());
-      return 0;
+  bool compared = false;
+  bool same_as_live = false;
+  {
+    // The live generation's prints are let go before the build.
+    update::RecordPrints live;
+    compared = have_live && live_prints(dir, live);
+    if (compared) {
+      update::RecordChanges changes = compare_prints(live, prints);
+      report.changes = update::changes_text(changes);
+      // The same records, and the live files still the ones that update built from them.
+      same_as_live = changes.same_records && live.databases() == database_sizes(dir);
     }
-  } else if (have_live) {
-    report.changes = "changes: not known (the live generation has no update report)";
-  } else {
-    report.changes = "changes: the first generation of the directory";
+  }
+  if (same_as_live) {
+    // The report without its "built:" line: nothing was built.
+    std::string lines = update::report_text(report);
+    std::fputs(lines.substr(lines.find('\n') + 1).c_str(), stdout);
+    generations.discard();
+    std::printf("%s: the records are the same as the live generation's; nothing switched\n",
+                dir.c_str());
+    return 0;
+  }
+  if (!compared) {
+    report.changes = have_live ? "changes: not known (the live generation has no update report)"
+                               : "changes: the first generation of the directory";
+  }
+  const std::string prints_aside = work + "/prints";
+  if (!set_prints_aside(prints, prints_aside, error)) {
+    std::fprintf(stderr, "%s: %s\n", kLabel, error.c_str());
+    generations.discard();
+    return step_failed("join", dir);
   }
   build::BuildOptions build_options;
   build_options.records_path = work + "/records.txt";
@@ -324,13 +378,16 @@ int run_update(const UpdateOptions& options) {
     generations.discard();
     return step_failed("build", dir);
   }
-  prints.set_databases(database_sizes(staging));
+  // The joined records are in the new generation now; their disk is given back before the
+  // check.
+  remove_work_file(build_options.records_path);
   std::string report_lines = update::report_text(report);
-  if (!keep_report(staging, prints, report_lines, error)) {
+  if (!keep_report(staging, prints_aside, report_lines, error)) {
     std::fprintf(stderr, "%s: %s\n", kLabel, error.c_str());
     generations.discard();
     return step_failed("build", dir);
   }
+  remove_work_file(prints_aside);
   check::CheckOptions check_options;
   check_options.progress = options.progress;
   check_options.dir = staging;
