@@ -20,6 +20,7 @@
 #include "platform/directories.h"
 #include "platform/directory_generation.h"
 #include "platform/file_status.h"
+#include "platform/free_memory.h"
 #include "platform/process.h"
 #include "platform/regular_file.h"
 #include "platform/staged_file.h"
@@ -308,6 +309,8 @@ int run_update(const UpdateOptions& options) {
     report.inputs.push_back(report_input("records file", records));
     parts.push_back({records, "records " + records});
   }
+  // Each step's peak is its own: what the one before freed goes back to the system first.
+  platform::return_free_memory();
   update::RecordPrints prints;
   prints.set_block_size(options.block_size);
   {
@@ -368,6 +371,7 @@ int run_update(const UpdateOptions& options) {
     generations.discard();
     return step_failed("join", dir);
   }
+  platform::return_free_memory();
   build::BuildOptions build_options;
   build_options.records_path = work + "/records.txt";
   build_options.dir = dir;
@@ -381,6 +385,7 @@ int run_update(const UpdateOptions& options) {
   // The joined records are in the new generation now; their disk is given back before the
   // check.
   remove_work_file(build_options.records_path);
+  platform::return_free_memory();
   std::string report_lines = update::report_text(report);
   if (!keep_report(staging, prints_aside, report_lines, error)) {
     std::fprintf(stderr, "%s: %s\n", kLabel, error.c_str());
@@ -388,6 +393,7 @@ int run_update(const UpdateOptions& options) {
     return step_failed("build", dir);
   }
   remove_work_file(prints_aside);
+  platform::return_free_memory();
   check::CheckOptions check_options;
   check_options.progress = options.progress;
   check_options.dir = staging;
