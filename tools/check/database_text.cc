@@ -198,6 +198,8 @@ bool check_cross_references(const DatabaseText& text, ProblemList& problems) {
   std::unordered_set<std::string> named;
   for (std::size_t i = 1; i < text.line_count(); ++i) {
     std::string_view line = text.line(i);
+    // A cross-reference holds its class mark; the many lines without one are not split.
+    if (line.find(format::kCrossReferenceMark) == std::string_view::npos) continue;
     records::RecordFields fields = records::split_stored_line(line);
     if (fields.kind != records::LineKind::kCrossReference ||
         !records::is_stored_call_sign(fields.field[0])) {
