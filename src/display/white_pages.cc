@@ -99,41 +99,19 @@ bool read_index_entry(platform::File& index, int32_t number, unsigned char* entr
   return true;
 }
 
-// The stretch of index entries read in one call once a search has narrowed down to it: half
-// the file buffer, the last nine or so probes of a search.
-constexpr int64_t kReadAheadBytes = platform::File::kBufferSize / 2;
-
-int32_t search_open_index(platform::File& index, const char* key, ProbedEntries* probed) {
-  int32_t count = platform::file_length(index) / kWhitePagesEntrySize;
+// The binary search over the index's entries, whatever holds them: `entries.at(probe, low,
+// high)` gives entry `probe` (11 bytes) or nullptr when it cannot be read, `low` and `high`
+// being the bounds of what the search has left.
+template <class Entries>
+int32_t search_entries(Entries& entries, int32_t count, const char* key) {
   int32_t low = 0;
   int32_t high = count;
   int32_t probe = count / 2;
   bool tried_low = false;
-  int probes = 0;
   bool tried_high = false;
-  bool read_ahead = false;
   for (;;) {
-    // Once the entries left to probe fit one window, they are read in one call.
-    if (!read_ahead &&
-        static_cast<int64_t>(high - low + 1) * kWhitePagesEntrySize <= kReadAheadBytes) {
-      platform::file_read_ahead(index, low * kWhitePagesEntrySize,
-                                (high - low + 1) * kWhitePagesEntrySize);
-      read_ahead = true;
-    }
-    const bool keep = probes < ProbedEntries::kKeptProbes;
-    ++probes;
-    // Inside the stretch read ahead the entry is compared where the file's window holds it.
-    const unsigned char* entry = nullptr;
-    if (read_ahead && !keep) {
-      int32_t held = 0;
-      entry = platform::file_held_bytes(index, probe * kWhitePagesEntrySize, held);
-      if (held < kWhitePagesEntrySize) entry = nullptr;
-    }
-    unsigned char entry_read[kWhitePagesEntrySize];
-    if (entry == nullptr) {
-      if (!read_index_entry(index, probe, entry_read, probed, keep, !read_ahead)) return -1;
-      entry = entry_read;
-    }
+    const unsigned char* entry = entries.at(probe, low, high);
+    if (entry == nullptr) return -1;
     // The key has at most seven characters, so this is the key text compared up to its NUL
     // (or its seventh byte, where the key must have ended too).
     static_assert(kKeyRoom - 1 == kEntryKeyWidth);
@@ -159,6 +137,77 @@ int32_t search_open_index(platform::File& index, const char* key, ProbedEntries*
     }
   }
 }
+
+// The stretch of index entries read in one call once a search has narrowed down to it: half
+// the file buffer, the last nine or so probes of a search.
+constexpr int64_t kReadAheadBytes = platform::File::kBufferSize / 2;
+
+// Entries read from the open index file: the first probes from `probed` (may be null) when
+// an earlier search kept them, the stretch the search has narrowed down to in one read call.
+class EntriesReadFromFile {
+ public:
+  EntriesReadFromFile(platform::File& index, ProbedEntries* probed)
+      : index_(index), probed_(probed) {}
+
+  const unsigned char* at(int32_t probe, int32_t low, int32_t high) {
+    // Once the entries left to probe fit one window, they are read in one call.
+    if (!read_ahead_ &&
+        static_cast<int64_t>(high - low + 1) * kWhitePagesEntrySize <= kReadAheadBytes) {
+      platform::file_read_ahead(index_, low * kWhitePagesEntrySize,
+                                (high - low + 1) * kWhitePagesEntrySize);
+      read_ahead_ = true;
+    }
+    const bool keep = probes_ < ProbedEntries::kKeptProbes;
+    ++probes_;
+    // Inside the stretch read ahead the entry is compared where the file's window holds it.
+    if (read_ahead_ && !keep) {
+      int32_t held = 0;
+      const unsigned char* entry =
+          platform::file_held_bytes(index_, probe * kWhitePagesEntrySize, held);
+      if (entry != nullptr && held >= kWhitePagesEntrySize) return entry;
+    }
+    if (!read_index_entry(index_, probe, entry_, probed_, keep, !read_ahead_)) return nullptr;
+    return entry_;
+  }
+
+ private:
+  platform::File& index_;
+  ProbedEntries* probed_;
+  int probes_ = 0;
+  bool read_ahead_ = false;
+  unsigned char entry_[kWhitePagesEntrySize];
+};
+
+int32_t search_open_index(platform::File& index, const char* key, ProbedEntries* probed) {
+  EntriesReadFromFile entries(index, probed);
+  return search_entries(entries, platform::file_length(index) / kWhitePagesEntrySize, key);
+}
+
+// Entries of an index held in memory whole (`length` bytes): entry n is there when all its
+// bytes are.
+class EntriesInMemory {
+ public:
+  EntriesInMemory(const unsigned char* bytes, int32_t length) : bytes_(bytes), length_(length) {}
+  const unsigned char* at(int32_t probe, int32_t, int32_t) const {
+    const int64_t start = static_cast<int64_t>(probe) * kWhitePagesEntrySize;
+    return start + kWhitePagesEntrySize <= length_ ? bytes_ + start : nullptr;
+  }
+
+ private:
+  const unsigned char* bytes_;
+  int32_t length_;
+};
+
+int32_t search_index_in_memory(const void* key, const unsigned char* bytes, int32_t length) {
+  EntriesInMemory entries(bytes, length);
+  return search_entries(entries, length / kWhitePagesEntrySize, static_cast<const char*>(key));
+}
+
+// An index of up to this many bytes (some 23,800 entries, a board's white pages) that a
+// look-up searches many times is mapped whole and searched in memory: a page fault or two
+// instead of a few read calls a search. A larger one (a directory's worth) is read as it is
+// probed, which keeps the run's memory small.
+constexpr int32_t kIndexInMemoryLimit = 256 * 1024;
 
 int read_record_at(platform::File& records, unsigned char record[kWhitePagesRecordSize],
                    int32_t record_number) {
@@ -245,6 +294,7 @@ bool KeptWhitePagesFiles::open_kept(platform::File& file, const char* directory,
   if (std::strcmp(directory_, directory) != 0) {
     index_.close();
     records_.close();
+    index_held_ = IndexHeld::kNotTried;
     if (probed_ != nullptr) probed_->clear();
     copy_cut(directory_, sizeof directory_, directory);
   }
@@ -256,6 +306,12 @@ bool KeptWhitePagesFiles::open_kept(platform::File& file, const char* directory,
 
 int32_t KeptWhitePagesFiles::find_entry(const char* directory, const char* key) {
   if (!open_kept(index_, directory, format::kWhitePagesIndexName)) return -1;
+  if (index_held_ == IndexHeld::kNotTried) {
+    index_held_ = index_.map_whole(kIndexInMemoryLimit) ? IndexHeld::kInMemory : IndexHeld::kRead;
+  }
+  if (index_held_ == IndexHeld::kInMemory) {
+    return index_.search_mapped(search_index_in_memory, key, -1);
+  }
   if (probed_ == nullptr) probed_ = std::make_unique<ProbedEntries>();
   return search_open_index(index_, key, probed_.get());
 }

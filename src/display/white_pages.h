@@ -28,11 +28,13 @@ int16_t print_white_pages_line(DoorRun& run, const char* call_sign,
 class ProbedEntries;
 
 // Handed to print_white_pages_line, it keeps the host's two files open from one call to the
-// next and remembers the index entries its searches have read, so that a look-up that shows
-// many records in full opens each file once and reads the upper levels of the index's binary
-// search once. Every search still probes the same entries in the same order, so it finds
-// what a search on freshly opened files finds. For a look-up of one run only: the files are
-// taken as they were when first opened, and opened as the run opens its files.
+// next, so that a look-up that shows many records in full opens each file once. A board's
+// index (up to 256 KiB) it maps whole and searches in memory; of a larger one it remembers
+// the entries its searches have read, so that the upper levels of the index's binary search
+// are read once. Every search still probes the same entries in the same order, so it finds
+// what a search on freshly opened files finds, on any index, sorted or not. For a look-up of one
+// run only: the files are taken as they were when first opened, and opened as the run opens its
+// files.
 class KeptWhitePagesFiles {
  public:
   explicit KeptWhitePagesFiles(DoorRun& run);
@@ -53,7 +55,11 @@ class KeptWhitePagesFiles {
   char directory_[kPathRoom] = "";  // the directory the open files are in
   platform::File index_;
   platform::File records_;
-  std::unique_ptr<ProbedEntries> probed_;  // made when the index is first searched
+  // A small index is searched in memory, mapped whole by its first search; a larger one is
+  // read as it is probed, with the entries its searches read first kept in probed_.
+  enum class IndexHeld : uint8_t { kNotTried, kInMemory, kRead };
+  IndexHeld index_held_ = IndexHeld::kNotTried;
+  std::unique_ptr<ProbedEntries> probed_;  // made when the index is first read
 };
 
 // Record number stored with `key` in directory's index, or -1.

@@ -105,6 +105,18 @@ class File {
   // for a mapped one. The bytes stay valid until the next read, seek or read-ahead.
   const unsigned char* held_bytes(int32_t offset, int32_t& available) const;
 
+  // Maps the whole of the open file, when it is at most `limit` bytes long, in place of its
+  // buffer (from then on its one window, as a file mapped after many window reads): for a
+  // small file probed all over by many searches of one run, whose pages a single page fault
+  // brings in from the system's file cache. True when the file is mapped (also when it was
+  // before); false, with nothing changed, for a longer file or when it cannot be mapped.
+  bool map_whole(int32_t limit);
+  // For a mapped file: `search` (context, the file's bytes, its length) run under the guard
+  // of the file's reads; what it returns, or `lost` when it met a page the file has lost (the
+  // file shrank under the run), or when the file is not mapped.
+  using MappedSearch = int32_t (*)(const void* context, const unsigned char* bytes, int32_t length);
+  int32_t search_mapped(MappedSearch search, const void* context, int32_t lost);
+
   // Moves the read position to a raw offset (0 to the file length; further is allowed and
   // reads nothing). False for a negative offset or a closed file.
   bool seek(int32_t offset);

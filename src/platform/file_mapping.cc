@@ -56,6 +56,25 @@ bool File::switch_to_mapping() {
   return true;
 }
 
+bool File::map_whole(int32_t limit) {
+  if (mapped_) return true;
+  if (fd_ < 0 || length_ <= 0 || length_ > limit) return false;
+  return switch_to_mapping();
+}
+
+int32_t File::search_mapped(MappedSearch search, const void* context, int32_t lost) {
+  if (!mapped_) return lost;
+  sigjmp_buf guard;
+  if (sigsetjmp(guard, 0) != 0) {
+    active_read_guard = nullptr;
+    return lost;
+  }
+  active_read_guard = &guard;
+  const int32_t result = search(context, buffer_, length_);
+  active_read_guard = nullptr;
+  return result;
+}
+
 // The guarded reads: a lost page ends them, and the rest of the file reads as its end.
 long File::read_guarded(void* destination, size_t count, bool to_newline) {
   sigjmp_buf guard;

@@ -2,10 +2,13 @@
 // message 37 for every way the host files fail.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -150,6 +153,113 @@ TEST_F(WhitePagesTest, HostDirectoryLongerThan64CharactersIsMessage37) {
     write_index({{"W1AW", 0}});
     write_records({{"W1AW", "HQ"}});
     EXPECT_EQ(line_for("W1AW"), length == 64 ? "L18 HQ\n" : "<37>\n") << length;
+  }
+}
+
+// The search as the host's files define it, written out plainly over the entries in file
+// order: the oracle of the searches below, which hold the index in memory or keep the entries
+// they have read.
+int32_t plain_white_pages_search(const std::vector<std::pair<std::string, int32_t>>& entries,
+                                 const std::string& key) {
+  const auto count = static_cast<int32_t>(entries.size());
+  int32_t low = 0, high = count, probe = count / 2;
+  bool tried_low = false, tried_high = false;
+  for (;;) {
+    if (probe >= count) return -1;  // entry N cannot be read
+    const std::string& entry_key = entries[static_cast<size_t>(probe)].first;
+    if (key == entry_key) return entries[static_cast<size_t>(probe)].second;
+    if (tried_high) return -1;
+    if (key < entry_key) {  // std::string compares its chars as unsigned here: keys are ASCII
+      high = probe;
+    } else {
+      low = probe;
+    }
+    const int32_t span = high - low;
+    if (span <= 0) return -1;
+    if (span > 1) {
+      probe = low + span / 2;
+    } else if (!tried_low) {
+      probe = low;
+      tried_low = true;
+    } else {
+      probe = high;
+      tried_high = true;
+    }
+  }
+}
+
+// "" when the two outputs are the same, else the first line in which they differ (a short
+// failure report where whole outputs of a thousand lines would be compared).
+std::string first_difference(const std::string& got, const std::string& expected) {
+  std::istringstream got_lines(got), expected_lines(expected);
+  std::string a, b;
+  for (int line = 1;; ++line) {
+    const bool more_got = static_cast<bool>(std::getline(got_lines, a));
+    const bool more_expected = static_cast<bool>(std::getline(expected_lines, b));
+    if (!more_got && !more_expected) return "";
+    if (more_got != more_expected || a != b) {
+      return "line " + std::to_string(line) + ": \"" + (more_got ? a : "(none)") +
+             "\", expected \"" + (more_expected ? b : "(none)") + "\"";
+    }
+  }
+}
+
+// Within one look-up that shows many records (KeptWhitePagesFiles), a board's small index is
+// searched in memory and a large one through the entries kept from earlier searches; either
+// way every line is what the plain search over the file gives, on a sorted index and on a
+// shuffled one alike (where the binary search misses keys the index holds).
+TEST_F(WhitePagesTest, KeptSearchesAnswerAsThePlainSearchOnAnyIndex) {
+  for (size_t count : {0u, 1u, 2u, 3u, 1000u, 4000u, 30000u}) {  // 30,000: read, not held
+    for (bool shuffled : {false, true}) {
+      std::vector<std::pair<std::string, int32_t>> entries;
+      std::vector<std::pair<std::string, std::string>> records;
+      for (size_t i = 0; i < count; ++i) {
+        const std::string call = "K" + std::to_string(10000 + i * 2);  // six characters
+        entries.emplace_back(call, static_cast<int32_t>(i));
+        records.emplace_back(call, "line of " + call);
+      }
+      if (shuffled) {
+        std::mt19937 random(static_cast<unsigned>(count));
+        std::shuffle(entries.begin(), entries.end(), random);
+      }
+      // One entry out of step with its record, one pointing past the record file.
+      if (count >= 3) {
+        entries[1].second = entries[2].second;
+        entries[count - 1].second = static_cast<int32_t>(count + 5);
+      }
+      write_index(entries);
+      write_records(records);
+      std::vector<std::string> keys;
+      for (size_t i = 0; i<count; i += count> 100 ? 37 : 1) keys.push_back(entries[i].first);
+      for (const char* absent : {"", "A", "K1", "K10001", "K99999", "ZZZZZZ"})
+        keys.emplace_back(absent);
+      std::string expected;
+      for (const std::string& key : keys) {
+        const int32_t number = plain_white_pages_search(entries, key);
+        const bool shown = number >= 0 && number < static_cast<int32_t>(records.size()) &&
+                           records[static_cast<size_t>(number)].first == key;
+        expected += shown ? "L18 " + records[static_cast<size_t>(number)].second + "\n" : "<37>\n";
+      }
+      std::string kept;
+      {
+        KeptWhitePagesFiles scope(run_);
+        for (int pass = 0; pass < 2; ++pass) {  // the second pass meets every entry kept
+          for (const std::string& key : keys) {
+            print_white_pages_line(run_, key.c_str(), &scope);
+            if (pass == 1) kept += capture_.take();
+          }
+          if (pass == 0) {
+            EXPECT_EQ(first_difference(capture_.take(), expected), "")
+                << count << " entries, shuffled " << shuffled;
+          }
+        }
+      }
+      EXPECT_EQ(first_difference(kept, expected), "") << count << " entries, shuffled " << shuffled;
+      std::string alone;
+      for (const std::string& key : keys) alone += line_for(key.c_str());
+      EXPECT_EQ(first_difference(alone, expected), "")
+          << count << " entries, shuffled " << shuffled;
+    }
   }
 }
 

@@ -363,6 +363,45 @@ TEST(LargeFile, AMappedFileCutShortReadsAsEnded) {
   EXPECT_EQ(file_read(file, raw, sizeof raw), 0);
 }
 
+// A small file mapped whole for searches in memory: up to the limit only; the search sees the
+// file's bytes and its length, and one that meets a page the file has lost since (cut short
+// under the run) ends with the result for a lost file; reads still work as before.
+TEST(SmallFile, MappedWholeAndSearchedInMemory) {
+  TempDir dir;
+  const std::string content = "0123456789abcdefghij";
+  const std::string path = dir.write("small.bin", content);
+  File file;
+  ASSERT_TRUE(file_open_read(file, path.c_str(), FileMode::kBinary, FileReads::kScattered));
+  EXPECT_EQ(
+      file.search_mapped([](const void*, const unsigned char*, int32_t) { return 1; }, nullptr, -7),
+      -7);  // not mapped
+  EXPECT_FALSE(file.map_whole(19));
+  EXPECT_FALSE(file.is_mapped());
+  ASSERT_TRUE(file.map_whole(20));
+  ASSERT_TRUE(file.is_mapped());
+  EXPECT_TRUE(file.map_whole(20));  // mapped already
+  const auto find_byte = [](const void* wanted, const unsigned char* bytes, int32_t length) {
+    for (int32_t i = 0; i < length; ++i) {
+      if (bytes[i] == *static_cast<const unsigned char*>(wanted)) return i;
+    }
+    return int32_t{-1};
+  };
+  const unsigned char letter_c = 'c';
+  EXPECT_EQ(file.search_mapped(find_byte, &letter_c, -7), 12);
+  const unsigned char absent = 'Z';
+  EXPECT_EQ(file.search_mapped(find_byte, &absent, -7), -1);
+  char raw[4] = {};
+  ASSERT_TRUE(file_seek(file, 10));
+  ASSERT_EQ(file_read(file, raw, 3), 3);
+  EXPECT_EQ(std::string(raw, 3), "abc");
+  ASSERT_EQ(truncate(path.c_str(), 0), 0);
+  EXPECT_EQ(file.search_mapped(find_byte, &letter_c, -7), -7);
+  // An empty file is not mapped.
+  const std::string empty = dir.write("empty.bin", "");
+  ASSERT_TRUE(file_open_read(file, empty.c_str(), FileMode::kBinary, FileReads::kScattered));
+  EXPECT_FALSE(file.map_whole(20));
+}
+
 TEST(TextFile, DirectoriesAreNotFiles) {
   TempDir dir;
   File file;
