@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "platform/file.h"
 #include "session/bounded_text.h"
@@ -68,9 +69,85 @@ void write_text(const char* text) {
   std::fputs(text, stdout);
 }
 
+bool was_printed(uint64_t printed, int n) {
+  return n > 0 && n < 64 && ((printed >> n) & 1) != 0;
+}
+
+void note_printed(uint64_t& printed, int n) {
+  if (n > 0 && n < 64) printed |= uint64_t{1} << n;
+}
+
 }  // namespace
 
+void KeptCatalogueTexts::forget() {
+  texts_.reset();
+}
+
+bool KeptCatalogueTexts::make_texts() {
+  if (texts_ == nullptr) texts_.reset(new (std::nothrow) Texts);
+  return texts_ != nullptr;
+}
+
+void KeptCatalogueTexts::keep_label(int n, const char* text) {
+  if (!is_kept_number(n) || !make_texts() || texts_->label_at[n] != 0) return;
+  Texts& texts = *texts_;
+  const bool plain = std::strchr(text, '$') == nullptr;
+  const size_t length = std::strlen(text);
+  const size_t room = length + (plain ? 2 : 1);  // the text, its blank when plain, its NUL
+  if (room > static_cast<size_t>(kRoom - texts.used)) return;
+  char* at = texts.room + texts.used;
+  std::memcpy(at, text, length);
+  if (plain) at[length] = ' ';
+  at[room - 1] = '\0';
+  texts.label_at[n] = static_cast<int16_t>(texts.used + 1);
+  if (plain) texts.plain_labels |= uint64_t{1} << n;
+  texts.used = static_cast<int16_t>(texts.used + static_cast<int16_t>(room));
+}
+
+void KeptCatalogueTexts::begin_block(int n) {
+  if (!make_texts()) return;
+  Texts& texts = *texts_;
+  texts.block_n = static_cast<int16_t>(is_kept_number(n) && texts.block_at[n] == 0 ? n : 0);
+  texts.block_start = texts.used;
+  texts.block_plain = true;
+}
+
+void KeptCatalogueTexts::add_piece(const char* piece) {
+  if (texts_ == nullptr || texts_->block_n == 0) return;
+  Texts& texts = *texts_;
+  const size_t length = std::strlen(piece) + 1;
+  // Room for the piece and the block's closing NUL; a block that does not fit is let go.
+  if (length + 1 > static_cast<size_t>(kRoom - texts.used)) {
+    texts.used = texts.block_start;
+    texts.block_n = 0;
+    return;
+  }
+  std::memcpy(texts.room + texts.used, piece, length);
+  texts.used = static_cast<int16_t>(texts.used + static_cast<int16_t>(length));
+  if (std::strchr(piece, '$') != nullptr) texts.block_plain = false;
+}
+
+void KeptCatalogueTexts::end_block() {
+  if (texts_ == nullptr || texts_->block_n == 0) return;
+  Texts& texts = *texts_;
+  if (texts.block_plain) {
+    // Without macros the pieces print as one text: the NULs between them go.
+    int16_t to = texts.block_start;
+    for (int16_t from = texts.block_start; from < texts.used; ++from) {
+      if (texts.room[from] != '\0') texts.room[to++] = texts.room[from];
+    }
+    texts.room[to++] = '\0';
+    texts.used = to;
+  }
+  texts.room[texts.used++] = '\0';
+  texts.block_at[texts.block_n] = static_cast<int16_t>(texts.block_start + 1);
+  texts.block_n = 0;
+}
+
 void MessageCatalogue::forget_noted_offsets() {
+  kept_.forget();
+  labels_printed_ = 0;
+  blocks_printed_ = 0;
   if (!offsets_noted_) return;
   for (int i = 0; i < kNotedEntries; ++i) {
     label_offsets_[i] = 0;
@@ -159,6 +236,17 @@ void MessageCatalogue::expand_macros(const char* text) const {
 
 void MessageCatalogue::print_message(int16_t n) {
   if (!platform::file_is_open(file_)) return;
+  const bool again = was_printed(blocks_printed_, n);
+  if (const char* kept = again ? kept_.block(n) : nullptr) {
+    for (; *kept != '\0'; kept += std::strlen(kept) + 1) expand_macros(kept);
+    return;
+  }
+  note_printed(blocks_printed_, n);
+  print_message_from_file(n, again);
+}
+
+// print_message of a block not kept: scanned for in the file and printed, and kept when `keep`.
+void MessageCatalogue::print_message_from_file(int16_t n, bool keep) {
   // From the start of block n when a scan has passed it, else from the start of the file.
   const int32_t noted = noted_offset(block_offsets_, n, kNotedEntries);
   if (!platform::file_seek(file_, noted >= 0 ? noted : 0)) return;
@@ -173,7 +261,7 @@ void MessageCatalogue::print_message(int16_t n) {
     const int32_t this_line = line_start;
     line_start = platform::file_tell(file_);
     if (is_comment_start(first)) {
-      if (in_block && block == n) return;
+      if (in_block && block == n) break;
       in_block = false;
       continue;
     }
@@ -181,16 +269,33 @@ void MessageCatalogue::print_message(int16_t n) {
       ++block;
       in_block = true;
       note_offset(block_offsets_, block, this_line);
+      if (block == n && keep) kept_.begin_block(n);
     }
-    if (block == n)
+    if (block == n) {
+      if (keep) kept_.add_piece(line);
       expand_macros(line);
-    else if (block > n)
-      return;
+    } else if (block > n) {
+      break;
+    }
   }
+  // Block n was printed whole: up to a comment, the next block or the end of the file.
+  if (keep && block >= n) kept_.end_block();
 }
 
 void MessageCatalogue::print_label(int16_t n) {
   if (!platform::file_is_open(file_)) return;
+  const bool again = was_printed(labels_printed_, n);
+  bool plain = false;
+  if (const char* kept = again ? kept_.label(n, plain) : nullptr) {
+    if (plain) {
+      std::fputs(kept, stdout);
+    } else {
+      expand_macros(kept);
+      std::putchar(' ');
+    }
+    return;
+  }
+  note_printed(labels_printed_, n);
   // From label n's line when a scan has passed it, else from the start of the file.
   const int32_t noted = noted_offset(label_offsets_, n, kNotedEntries);
   if (!platform::file_seek(file_, noted >= 0 ? noted : 0)) return;
@@ -206,6 +311,7 @@ void MessageCatalogue::print_label(int16_t n) {
     note_offset(label_offsets_, counted + 1, this_line);
     if (++counted == n) {
       cut_at_comment(line);
+      if (again) kept_.keep_label(n, line);
       expand_macros(line);
       std::putchar(' ');
       return;

@@ -75,5 +75,37 @@ TEST_F(CatalogueTest, LongLinesAreReadInPieces) {
   EXPECT_EQ(capture_.take(), std::string(45, 'x') + " ");
 }
 
+// A text printed again (a full display prints its captions for every record) is the same
+// bytes each time, with its macros expanded as they are at that print: also a block whose
+// long line is read in pieces with a "$" ending the first piece, and the block that the end
+// of the file closes. Another catalogue opened then prints its own texts.
+TEST_F(CatalogueTest, TextsPrintedAgainAreTheSameBytes) {
+  std::string piece_with_dollar = std::string(254, 'p') + "$";  // 255 bytes: one piece
+  use("first label ; comment\r\nuser $U\r\nthird\r\n;\r\nblock two\r\n$U said\r\n" +
+      piece_with_dollar + "Vend\r\n#\r\nlast block\r\nat the end");
+  SessionContext& context = run_.context;
+  for (int round = 0; round < 3; ++round) {
+    std::snprintf(context.user_text_u, sizeof context.user_text_u, "%s",
+                  round < 2 ? "QX1ZZ" : "W1AW");
+    const std::string user = round < 2 ? "QX1ZZ" : "W1AW";
+    run_.catalogue.print_label(1);
+    EXPECT_EQ(capture_.take(), "first label  ") << round;
+    run_.catalogue.print_label(2);
+    EXPECT_EQ(capture_.take(), "user " + user + " ") << round;
+    run_.catalogue.print_message(2);
+    EXPECT_EQ(capture_.take(), "block two\n" + user + " said\n" + std::string(254, 'p') + "Vend\n")
+        << round;
+    run_.catalogue.print_message(3);
+    EXPECT_EQ(capture_.take(), "last block\nat the end") << round;
+    run_.catalogue.print_message(4);
+    EXPECT_EQ(capture_.take(), "") << round;
+  }
+  use("other label\r\n;\r\nother block\r\n");
+  run_.catalogue.print_label(1);
+  EXPECT_EQ(capture_.take(), "other label ");
+  run_.catalogue.print_message(2);
+  EXPECT_EQ(capture_.take(), "other block\n");
+}
+
 }  // namespace
 }  // namespace keldrun
