@@ -11,6 +11,7 @@
 #include "format/record_layout.h"
 #include "lookup/name_fields.h"
 #include "lookup/skip_steps.h"
+#include "platform/process.h"
 #include "session/bounded_text.h"
 #include "session/catalogue.h"
 #include "session/door_run.h"
@@ -162,19 +163,24 @@ void initial_search(DoorRun& run, SessionState& state) {
   platform::file_seek(file, state.match_pos);
   char line[LINE_READ_SIZE + 1];
   int shown = 0;
+  const NameKey key(state);
+  // The dates of every display take their century from the year of the first one's.
+  int current_year = 0;
 
   for (;;) {
     if (read_line_or_fail(run, line, file) < 0) {
       if (shown == 0) run.catalogue.print_message(kMessageNoRecordMatches);
       return;
     }
-    const int order = name_compare(state, line);
+    const NameOrder orders = name_and_initial_compare(key, line);
+    const int order = orders.name;
     if (order > 0) continue;
     if (order == 0) {
-      const int initial_order = initial_compare(state, line);
+      const int initial_order = orders.initial;
       if (initial_order == 0) {
         ++shown;
-        show_record(run, line, &white_pages);
+        if (shown == 1) current_year = platform::current_year();
+        show_record_in_year(run, line, current_year, &white_pages);
         continue;
       }
       if (initial_order > 0) continue;

@@ -1,6 +1,7 @@
 // Field reads and comparisons of the name search (see name_fields.h).
 #include "lookup/name_fields.h"
 
+#include <array>
 #include <cstring>
 
 #include "engine/database.h"
@@ -31,6 +32,65 @@ int name_compare(const SessionState& state, const char* line) {
   char first[NAME_FIELD_MAX + 1];
   read_name_field(first, line, format::kFieldFirstName);
   return std::strcmp(state.first_name, first);
+}
+
+namespace {
+
+// The bytes that end a field: its "|", or the line's end (a line feed, or the NUL after a
+// line read without one), looked up in one step for each byte a scan passes.
+constexpr std::array<bool, 256> kEndsField = [] {
+  std::array<bool, 256> ends{};
+  ends[static_cast<unsigned char>('|')] = true;
+  ends[static_cast<unsigned char>('\n')] = true;
+  ends[0] = true;
+  return ends;
+}();
+
+bool ends_field(char c) {
+  return kEndsField[static_cast<unsigned char>(c)];
+}
+
+// `wanted` against the field that begins at `field` cut after `max` characters, as strncmp
+// over the first `length` characters compares them (only the sign counts).
+int compare_with_field(const char* wanted, size_t length, const char* field, int max) {
+  for (size_t i = 0; i < length; ++i) {
+    const char at = static_cast<int>(i) < max && !ends_field(field[i]) ? field[i] : '\0';
+    if (wanted[i] != at) {
+      return static_cast<unsigned char>(wanted[i]) < static_cast<unsigned char>(at) ? -1 : 1;
+    }
+    if (at == '\0') return 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+NameKey::NameKey(const SessionState& state)
+    : last_name(state.last_name),
+      last_name_length(std::strlen(state.last_name)),
+      first_name(state.first_name),
+      first_name_room(std::strlen(state.first_name) + 1),
+      initial(state.initial),
+      initial_room(std::strlen(state.initial) + 1) {}
+
+NameOrder name_and_initial_compare(const NameKey& key, const char* line) {
+  // The starts of fields 2, 3 and 4 in one pass; a field that the line lacks reads empty.
+  static constexpr char kEmpty[] = "";
+  const char* fields[3] = {kEmpty, kEmpty, kEmpty};
+  const char* p = line;
+  for (int n = 0; n <= format::kFieldInitial; ++n) {
+    if (n >= format::kFieldLastName) fields[n - format::kFieldLastName] = p;
+    while (!ends_field(*p)) ++p;
+    if (*p != '|') break;
+    ++p;
+  }
+  NameOrder order;
+  order.name = compare_with_field(key.last_name, key.last_name_length, fields[0], NAME_FIELD_MAX);
+  if (order.name == 0) {
+    order.name = compare_with_field(key.first_name, key.first_name_room, fields[1], NAME_FIELD_MAX);
+  }
+  order.initial = compare_with_field(key.initial, key.initial_room, fields[2], 1);
+  return order;
 }
 
 int initial_compare(const SessionState& state, const char* line) {

@@ -2,6 +2,8 @@
 // short form (cut at the first blank), the first name and the middle initial of a line.
 #pragma once
 
+#include <cstddef>
+
 #include "format/record_layout.h"
 #include "session/session_state.h"
 
@@ -30,5 +32,24 @@ int name_compare(const SessionState& state, const char* line);
 
 // The stored initial against the line's field 4 (at most one character), whole.
 int initial_compare(const SessionState& state, const char* line);
+
+// The stored names and initial with their lengths, taken once for a scan of many lines.
+struct NameKey {
+  explicit NameKey(const SessionState& state);
+  const char* last_name;
+  size_t last_name_length;
+  const char* first_name;
+  size_t first_name_room;  // with its NUL
+  const char* initial;
+  size_t initial_room;
+};
+
+// name_compare and initial_compare of one line, its fields found in one pass (by their
+// signs: below 0, 0, above 0).
+struct NameOrder {
+  int name;
+  int initial;
+};
+NameOrder name_and_initial_compare(const NameKey& key, const char* line);
 
 }  // namespace keldrun

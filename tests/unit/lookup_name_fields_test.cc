@@ -49,7 +49,11 @@ TEST(NameCompare, LastNameIsAPrefixAndFirstNameIsWhole) {
   };
   for (const auto& c : cases) {
     const SessionState state = wanted(c.last, c.first);
-    EXPECT_EQ(sign(name_compare(state, record(c.line_last, c.line_first, "").c_str())), c.order)
+    const std::string line = record(c.line_last, c.line_first, "");
+    EXPECT_EQ(sign(name_compare(state, line.c_str())), c.order)
+        << c.last << "/" << c.first << " against " << c.line_last << "/" << c.line_first;
+    // The initial step's one-pass comparison orders the line alike.
+    EXPECT_EQ(sign(name_and_initial_compare(NameKey(state), line.c_str()).name), c.order)
         << c.last << "/" << c.first << " against " << c.line_last << "/" << c.line_first;
   }
 }
@@ -58,6 +62,32 @@ TEST(NameCompare, MissingFieldsReadAsEmpty) {
   const SessionState state = wanted("DOE", "");
   EXPECT_EQ(name_compare(state, "Q 1ZZ |E|DOE\n"), 0);
   EXPECT_GT(last_name_prefix_compare(state, "Q 1ZZ |E\n"), 0);
+  const NameKey key(state);
+  EXPECT_EQ(name_and_initial_compare(key, "Q 1ZZ |E|DOE\n").name, 0);
+  EXPECT_EQ(name_and_initial_compare(key, "Q 1ZZ |E|DOE\n").initial, 0);
+  EXPECT_EQ(name_and_initial_compare(key, "Q 1ZZ |E|DOE|").initial, 0);  // no line feed
+  EXPECT_GT(name_and_initial_compare(key, "Q 1ZZ |E\n").name, 0);
+  EXPECT_GT(name_and_initial_compare(key, "").name, 0);
+}
+
+// The initial against field 4 cut after one character, with its sign; the same by the one-pass
+// comparison of the initial step.
+TEST(InitialCompare, OnePassComparisonOfTheInitial) {
+  struct Case {
+    const char* initial;
+    const char* line_initial;
+    int order;
+  } cases[] = {
+      {"C", "C", 0}, {"B", "C", -1}, {"D", "C", 1},  {"", "", 0},
+      {"", "A", -1}, {"A", "", 1},   {"A", "AB", 0},  // the field is cut after its first character
+  };
+  for (const auto& c : cases) {
+    const SessionState state = wanted("DOE", "JANE", c.initial);
+    const NameOrder order =
+        name_and_initial_compare(NameKey(state), record("DOE", "JANE", c.line_initial).c_str());
+    EXPECT_EQ(order.name, 0);
+    EXPECT_EQ(sign(order.initial), c.order) << c.initial << " against " << c.line_initial;
+  }
 }
 
 TEST(InitialCompare, ComparesTheWholeInitial) {
