@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace keldrun::platform {
 
 void advise_large_pages(void* at, std::size_t length) {
@@ -20,6 +24,12 @@ void advise_large_pages(void* at, std::size_t length) {
 #else
   (void)at;
   (void)length;
+#endif
+}
+
+void return_freed_buffers() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
 #endif
 }
 

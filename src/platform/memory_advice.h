@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Advice to the system about a large buffer: that it be backed by large pages where the system
-// has them, so that walks all over the buffer (a sort's random reads) miss the address
-// translation cache less often and its first touch takes fewer faults.
+// Advice to the system about large buffers: that they be backed by large pages where the
+// system has them, so that walks all over a buffer (a sort's random reads) miss the address
+// translation cache less often and its first touch takes fewer faults; and that the memory of
+// a large buffer go back to the system as soon as it is freed.
 #pragma once
 
 #include <cstddef>
@@ -11,5 +12,12 @@ namespace keldrun::platform {
 // For the whole pages within [at, at + length); best effort, before the buffer is first
 // written. Does nothing where the system has no such advice.
 void advise_large_pages(void* at, std::size_t length);
+
+// From now on every allocation of 1 MiB or more is a mapping of its own, unmapped when it is
+// freed: the C library otherwise raises that bound to the largest block freed so far (up to
+// 32 MiB) and keeps the memory of the smaller blocks freed later, so that a program that
+// frees and allocates buffers of some MiB in turn holds more than it uses. Does nothing where
+// the C library has no such setting.
+void return_freed_buffers();
 
 }  // namespace keldrun::platform

@@ -21,6 +21,7 @@
 #include "generation/generation_switch.h"
 #include "platform/directory_generation.h"
 #include "platform/file_identity.h"
+#include "platform/memory_advice.h"
 #include "platform/regular_file.h"
 #include "platform/staged_file.h"
 #include "records/database_keys.h"
@@ -154,6 +155,8 @@ int build_staging(const BuildOptions& options, const char* label) {
   const std::string dir = options.dir + platform::kStagingSuffix;
 
   auto started = std::chrono::steady_clock::now();
+  // The build frees and allocates buffers of some MiB in turn (its sort arrays and orders).
+  platform::return_freed_buffers();
   cli::ProgressBar progress(options.progress);
   RecordsInput input;
   std::string error;

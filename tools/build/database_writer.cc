@@ -155,7 +155,7 @@ namespace {
 constexpr int kBucketBits = 16;
 constexpr std::size_t kBucketCount = std::size_t{1} << kBucketBits;
 constexpr uint32_t kNoPlace = 0xFFFFFFFFu;
-constexpr std::size_t kRunsAtOnce = 64;  // runs that a thread takes at a time
+constexpr std::size_t kShares = 16;  // of a thread's part, the ranges it takes at a time
 
 using Run = std::pair<uint32_t, uint32_t>;  // [begin, end) in the items
 
@@ -190,15 +190,17 @@ void place_in_buckets(SortItem* items, const std::vector<uint32_t>& starts) {
   }
 }
 
-// Sorts each of `ranges` (the threads take them a few at a time) and collects the runs in them
-// that need their next chunks.
+// Sorts each of `ranges` and collects the runs in them that need their next chunks. The
+// threads take the ranges as they are free, a sixteenth of a thread's share at a time (one at a
+// time where there are few, as the buckets of a database whose keys begin alike).
 std::vector<Run> sort_ranges(SortItem* items, const std::vector<Run>& ranges, unsigned threads) {
   std::vector<std::vector<Run>> found(threads);
   std::atomic<std::size_t> next{0};
+  const std::size_t at_once = std::max<std::size_t>(1, ranges.size() / (threads * kShares));
   run_parallel(threads, [&](unsigned t) {
-    for (std::size_t first = next.fetch_add(kRunsAtOnce); first < ranges.size();
-         first = next.fetch_add(kRunsAtOnce)) {
-      const std::size_t last = std::min(ranges.size(), first + kRunsAtOnce);
+    for (std::size_t first = next.fetch_add(at_once); first < ranges.size();
+         first = next.fetch_add(at_once)) {
+      const std::size_t last = std::min(ranges.size(), first + at_once);
       for (std::size_t r = first; r < last; ++r) {
         std::sort(items + ranges[r].first, items + ranges[r].second);
         SortOrder::find_runs(items, ranges[r].first, ranges[r].second, found[t]);
@@ -265,9 +267,12 @@ std::vector<uint32_t> sorted_records(format::Database database, const RecordsInp
   std::vector<uint32_t> place;
   if (!runs.empty()) place.assign(record_count, kNoPlace);
   for (std::size_t offset = kChunkBytes; !runs.empty(); offset += kChunkBytes) {
-    for (const Run& run : runs) {
-      for (uint32_t at = run.first; at < run.second; ++at) place[items[at].record()] = at;
-    }
+    run_parallel(threads, [&](unsigned t) {
+      const std::size_t end = runs.size() * (t + 1) / threads;
+      for (std::size_t r = runs.size() * t / threads; r < end; ++r) {
+        for (uint32_t at = runs[r].first; at < runs[r].second; ++at) place[items[at].record()] = at;
+      }
+    });
     run_parallel(threads, [&](unsigned t) {
       for (std::size_t i = stretch_start[t]; i < stretch_start[t + 1]; ++i) {
         if (place[i] == kNoPlace) continue;
