@@ -2,16 +2,39 @@
 // The split of a stored record line into its fields (see record_line.h).
 #include "format/record_line.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 namespace keldrun::format {
 
 size_t split_record_fields(const char* begin, const char* end, std::string_view* field) {
   size_t n = 0;
   const char* start = begin;
-  for (const char* p = begin; p != end; ++p) {
-    if (*p != kFieldSeparator) continue;
+  auto separator_at = [&](const char* p) {
     if (n < kFieldCount) field[n] = std::string_view(start, static_cast<size_t>(p - start));
     ++n;
     start = p + 1;
+  };
+  const char* p = begin;
+  // Eight bytes at a time, each separator among them found by its bit in a mask: the builder
+  // splits every line of a large records file.
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    constexpr uint64_t kSeparators =
+        0x0101010101010101ull * static_cast<unsigned char>(kFieldSeparator);
+    for (; end - p >= 8; p += 8) {
+      uint64_t word;
+      std::memcpy(&word, p, 8);
+      const uint64_t x = word ^ kSeparators;  // a zero byte where a separator is
+      // The top bit of each byte that is zero, exactly (no carry runs from byte to byte).
+      for (uint64_t found = ~(((x & kLow7) + kLow7) | x | kLow7); found != 0; found &= found - 1) {
+        separator_at(p + std::countr_zero(found) / 8);
+      }
+    }
+  }
+  for (; p != end; ++p) {
+    if (*p == kFieldSeparator) separator_at(p);
   }
   if (n < kFieldCount) field[n] = std::string_view(start, static_cast<size_t>(end - start));
   return n + 1;
