@@ -125,6 +125,27 @@ bool StagedFile::write(const void* data, std::size_t size, std::string& error) {
   return true;
 }
 
+bool StagedFile::write_at(const void* data, std::size_t size, uint64_t offset,
+                          std::string& error) const {
+  if (fd_ < 0) {
+    error = final_path_ + ": not open";
+    return false;
+  }
+  if (!write_all(*calls_, fd_, data, size, static_cast<off_t>(offset))) {
+    error = system_error("cannot write", reported_path());
+    return false;
+  }
+  // Advice, as in write_through.
+  calls_->start_writeback(fd_, static_cast<off_t>(offset), static_cast<off_t>(size));
+  return true;
+}
+
+void StagedFile::written_to(uint64_t length) {
+  flushed_ = static_cast<std::size_t>(length);
+  pushed_ = flushed_;
+  written_ = flushed_;
+}
+
 bool StagedFile::finish(std::string& error) {
   if (finished_) return true;
   if (fd_ < 0) {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,11 @@ class StagedFile {
   // so that a writer with a buffer of its own pays for no copy.
   bool write(const void* data, std::size_t size, std::string& error);
   static constexpr std::size_t kLargeWrite = 1 << 20;
+  // Writes `size` bytes at `offset` of the file, past the buffer, as several threads may do at
+  // once on parts of their own (nothing may be buffered); their writing to the disk starts at
+  // once. The writer says how long the file has become with written_to before anything else.
+  bool write_at(const void* data, std::size_t size, uint64_t offset, std::string& error) const;
+  void written_to(uint64_t length);
   // Flushes, syncs and closes the temporary file (once; later calls do nothing).
   bool finish(std::string& error);
   // Finishes the file, renames it over the target and syncs the directory. On failure the

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/staged_file.h"
@@ -77,6 +78,42 @@ TEST_F(StagedFileTest, CommitReplacesTheTargetWhole) {
   struct stat info;
   ASSERT_EQ(stat(path("out.txt").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0644u);  // readable by the door under another user
+}
+
+// Parts written at their offsets by threads of their own, of the buffer's size and more and
+// of a few bytes, make the file; a write of the buffer's size or more that finds the buffer
+// empty goes out as it is, between buffered ones.
+TEST_F(StagedFileTest, PartsWrittenAtTheirOffsetsByThreadsAndLargeWritesMakeTheFile) {
+  const std::string text = large_text();
+  StagedFile file;
+  std::string error;
+  ASSERT_TRUE(file.open(dir_, "parts.txt", error)) << error;
+  const std::size_t cuts[] = {0, 3, StagedFile::kLargeWrite + 7, text.size() / 2, text.size()};
+  std::vector<std::thread> writers;
+  std::vector<std::string> errors(4);
+  std::vector<char> ok(4, 0);
+  for (std::size_t part = 0; part + 1 < std::size(cuts); ++part) {
+    writers.emplace_back([&, part] {
+      ok[part] = file.write_at(text.data() + cuts[part], cuts[part + 1] - cuts[part], cuts[part],
+                               errors[part]);
+    });
+  }
+  for (std::thread& writer : writers) writer.join();
+  for (std::size_t part = 0; part < ok.size(); ++part) EXPECT_TRUE(ok[part]) << errors[part];
+  file.written_to(text.size());
+  ASSERT_TRUE(file.write("tail", 4, error)) << error;
+  ASSERT_TRUE(file.commit(error)) << error;
+  EXPECT_EQ(contents("parts.txt"), text + "tail");
+  EXPECT_EQ(file.bytes_written(), text.size() + 4);
+
+  StagedFile large;
+  ASSERT_TRUE(large.open(dir_, "large.txt", error)) << error;
+  const std::string block(StagedFile::kLargeWrite, 'b');
+  ASSERT_TRUE(large.write(block.data(), block.size(), error));  // straight to the file
+  ASSERT_TRUE(large.write("ab", 2, error));                     // buffered
+  ASSERT_TRUE(large.write(block.data(), block.size(), error));  // after what is buffered
+  ASSERT_TRUE(large.commit(error)) << error;
+  EXPECT_EQ(contents("large.txt"), block + "ab" + block);
 }
 
 TEST_F(StagedFileTest, OpenByPathAndAnEmptyFile) {

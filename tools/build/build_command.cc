@@ -253,9 +253,10 @@ int build_staging(const BuildOptions& options, const char* label) {
   }
 
   // The databases are sorted one after another, each by all the build's threads, and each is
-  // written and synced by a thread of its own while the next ones sort: the disk takes the
-  // first database while the last is still sorting. Only the database being sorted holds a
-  // sort array (16 bytes a record); one sorted holds 4 bytes a record until it is written.
+  // written (by as many threads) and synced while the next ones sort: the disk takes the first
+  // database while the last is still sorting. Only the database
+  // being sorted holds a sort array (16 bytes a record); one sorted holds 4 bytes a record until it
+  // is written.
   const unsigned threads = build::build_threads();
   DatabaseOutcome outcomes[records::kDatabaseCount];
   std::atomic<uint64_t> written{0};
@@ -269,10 +270,11 @@ int build_staging(const BuildOptions& options, const char* label) {
       std::vector<uint32_t> order =
           build::sorted_records(records::kAllDatabases[d], input, threads);
       writers[d] = std::thread([&, d, order = std::move(order)] {
-        ok[d] =
-            build::write_sorted_database(records::kAllDatabases[d], input, order, block_size,
-                                         database_files[d], index_files[d], outcomes[d], written) &&
-            database_files[d].finish(outcomes[d].error) && index_files[d].finish(outcomes[d].error);
+        ok[d] = build::write_sorted_database(records::kAllDatabases[d], input, order, block_size,
+                                             database_files[d], index_files[d], outcomes[d],
+                                             written, threads) &&
+                database_files[d].finish(outcomes[d].error) &&
+                index_files[d].finish(outcomes[d].error);
       });
     }
     for (auto& writer : writers) writer.join();

@@ -288,27 +288,48 @@ std::vector<uint32_t> sorted_records(format::Database database, const RecordsInp
   return records;
 }
 
-bool write_sorted_database(format::Database database, const RecordsInput& input,
-                           const std::vector<uint32_t>& order, uint32_t block_size,
-                           platform::StagedFile& database_file, platform::StagedFile& index_file,
-                           DatabaseOutcome& outcome, std::atomic<uint64_t>& written) {
-  records::IndexBuilder index(database, block_size);
-  std::string first = database_first_line(database, order.size()) + "\r\n";
-  if (!database_file.write(first.data(), first.size(), outcome.error)) return false;
-  index.add_line(0, first.size(), nullptr);
-  uint64_t offset = first.size();
-  uint64_t reported = 0;
-  // The lines are laid out in a buffer of the size that the file takes without a copy.
-  std::unique_ptr<char[]> buffer(new char[platform::StagedFile::kLargeWrite]);
+namespace {
+
+// Each of the threads that write a database has a buffer of this size; the writers of several
+// databases may be at work at once.
+constexpr std::size_t kStretchPiece = 256 << 10;
+
+// A stretch of a database's lines, laid out and written by one thread: the lines of
+// order[begin, end), from byte `offset` of the file on.
+struct LineStretch {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  uint64_t offset = 0;
+  uint64_t repeated_keys = 0;
+  std::vector<std::pair<uint64_t, std::size_t>> index_lines;  // offset, place in order
+  std::string error;
+};
+
+uint64_t line_length(const RecordsInput& input, uint32_t record) {
+  return input.records[record].parsed.stored_length() + 2;
+}
+
+// Lays out and writes one stretch, in pieces of kStretchPiece bytes, and
+// notes the lines that an index entry may need: the first record line and every line in which
+// a block begins (the index takes nothing from the others).
+bool write_stretch(const RecordsInput& input, const std::vector<uint32_t>& order,
+                   uint32_t block_size, const platform::StagedFile& file, LineStretch& stretch,
+                   std::atomic<uint64_t>& written) {
+  std::unique_ptr<char[]> buffer(new char[kStretchPiece]);
   std::size_t buffered = 0;
-  const char* previous_call = nullptr;
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    prefetch_ahead(input, order.size(), i, [&](std::size_t at) { return order[at]; });
+  uint64_t offset = stretch.offset;
+  uint64_t piece_offset = offset;
+  const char* previous_call =
+      stretch.begin > 0 ? input.records[order[stretch.begin - 1]].parsed.call : nullptr;
+  for (std::size_t i = stretch.begin; i < stretch.end; ++i) {
+    prefetch_ahead(input, stretch.end, i, [&](std::size_t at) { return order[at]; });
     const InputRecord& record = input.records[order[i]];
     const char* text = input.line_text(record);
     const std::size_t length = record.parsed.stored_length() + 2;
-    if (platform::StagedFile::kLargeWrite - buffered < length) {
-      if (!database_file.write(buffer.get(), buffered, outcome.error)) return false;
+    if (kStretchPiece - buffered < length) {
+      if (!file.write_at(buffer.get(), buffered, piece_offset, stretch.error)) return false;
+      written += buffered;
+      piece_offset += buffered;
       buffered = 0;
     }
     char* line = buffer.get() + buffered;
@@ -318,24 +339,74 @@ bool write_sorted_database(format::Database database, const RecordsInput& input,
     line[length - 2] = '\r';
     line[length - 1] = '\n';
     buffered += length;
-    // Only a line in which a block begins gives an index entry.
-    if (index.takes_line(offset, length)) {
-      records::RecordFields fields = records::key_fields_of(text, record.parsed);
-      index.add_line(offset, length, &fields);
-    }
+    const uint64_t next_block = (offset + block_size - 1) / block_size * block_size;
+    if (i == 0 || next_block < offset + length) stretch.index_lines.emplace_back(offset, i);
     offset += length;
     if (previous_call != nullptr &&
         std::memcmp(previous_call, record.parsed.call, records::kCallSignLength) == 0) {
-      ++outcome.repeated_keys;
+      ++stretch.repeated_keys;
     }
     previous_call = record.parsed.call;
-    if (offset - reported > (1 << 20)) {
-      written += offset - reported;
-      reported = offset;
+  }
+  if (!file.write_at(buffer.get(), buffered, piece_offset, stretch.error)) return false;
+  written += buffered;
+  return true;
+}
+
+}  // namespace
+
+bool write_sorted_database(format::Database database, const RecordsInput& input,
+                           const std::vector<uint32_t>& order, uint32_t block_size,
+                           platform::StagedFile& database_file, platform::StagedFile& index_file,
+                           DatabaseOutcome& outcome, std::atomic<uint64_t>& written,
+                           unsigned threads) {
+  if (threads == 0) threads = 1;
+  std::string first = database_first_line(database, order.size()) + "\r\n";
+  if (!database_file.write_at(first.data(), first.size(), 0, outcome.error)) return false;
+  written += first.size();
+  // Each thread writes a stretch of the lines at the offset the lines before it give.
+  std::vector<LineStretch> stretches(threads);
+  for (unsigned t = 0; t < threads; ++t) {
+    stretches[t].begin = order.size() * t / threads;
+    stretches[t].end = order.size() * (t + 1) / threads;
+  }
+  run_parallel(threads, [&](unsigned t) {
+    uint64_t bytes = 0;
+    for (std::size_t i = stretches[t].begin; i < stretches[t].end; ++i) {
+      if (i + kRecordsAhead < stretches[t].end) {
+        __builtin_prefetch(&input.records[order[i + kRecordsAhead]]);
+      }
+      bytes += line_length(input, order[i]);
+    }
+    stretches[t].offset = bytes;  // the stretch's length until the offsets are summed
+  });
+  uint64_t offset = first.size();
+  for (LineStretch& stretch : stretches) {
+    const uint64_t length = stretch.offset;
+    stretch.offset = offset;
+    offset += length;
+  }
+  std::vector<char> ok(threads, 0);
+  run_parallel(threads, [&](unsigned t) {
+    ok[t] = write_stretch(input, order, block_size, database_file, stretches[t], written) ? 1 : 0;
+  });
+  for (unsigned t = 0; t < threads; ++t) {
+    if (!ok[t]) {
+      outcome.error = stretches[t].error;
+      return false;
     }
   }
-  if (!database_file.write(buffer.get(), buffered, outcome.error)) return false;
-  written += offset - reported;
+  database_file.written_to(offset);
+  records::IndexBuilder index(database, block_size);
+  index.add_line(0, first.size(), nullptr);
+  for (const LineStretch& stretch : stretches) {
+    outcome.repeated_keys += stretch.repeated_keys;
+    for (const auto& [line_offset, at] : stretch.index_lines) {
+      const InputRecord& record = input.records[order[at]];
+      records::RecordFields fields = records::key_fields_of(input.line_text(record), record.parsed);
+      index.add_line(line_offset, line_length(input, order[at]), &fields);
+    }
+  }
   if (database != format::Database::kCallsign) outcome.repeated_keys = 0;
   std::vector<unsigned char> index_bytes = index.file_bytes(offset);
   if (!index_file.write(index_bytes.data(), index_bytes.size(), outcome.error)) return false;
@@ -350,7 +421,7 @@ bool write_database(format::Database database, const RecordsInput& input, uint32
                     platform::StagedFile& database_file, platform::StagedFile& index_file,
                     DatabaseOutcome& outcome, std::atomic<uint64_t>& written) {
   return write_sorted_database(database, input, sorted_records(database, input, 1), block_size,
-                               database_file, index_file, outcome, written);
+                               database_file, index_file, outcome, written, 1);
 }
 
 }  // namespace keldrun::tools::build

@@ -35,12 +35,15 @@ std::vector<uint32_t> sorted_records(format::Database database, const RecordsInp
                                      unsigned threads);
 
 // Writes the database with the records `order` gives (sorted_records) and its index into the
-// two staged files (opened by the caller, who also finishes them); `written` counts the bytes
-// written so far, for the progress bar. False on a write error (outcome.error says which).
+// two staged files (opened by the caller, who also finishes them, and not yet written to), by
+// `threads` threads (the caller's among them) that each lay out and write a stretch of the
+// lines; `written` counts the bytes written so far, for the progress bar. False on a write
+// error (outcome.error says which).
 bool write_sorted_database(format::Database database, const RecordsInput& input,
                            const std::vector<uint32_t>& order, uint32_t block_size,
                            platform::StagedFile& database_file, platform::StagedFile& index_file,
-                           DatabaseOutcome& outcome, std::atomic<uint64_t>& written);
+                           DatabaseOutcome& outcome, std::atomic<uint64_t>& written,
+                           unsigned threads);
 
 // Both steps at once.
 bool write_database(format::Database database, const RecordsInput& input, uint32_t block_size,
