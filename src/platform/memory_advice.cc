@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Large-page advice for large buffers (see memory_advice.h).
+// Large-page advice for large buffers and freed memory given back (see memory_advice.h).
 #include "platform/memory_advice.h"
 
 #include <sys/mman.h>
@@ -30,6 +30,12 @@ void advise_large_pages(void* at, std::size_t length) {
 void return_freed_buffers() {
 #if defined(__GLIBC__)
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+}
+
+void return_free_memory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
 #endif
 }
 

@@ -20,7 +20,7 @@
 #include "platform/directories.h"
 #include "platform/directory_generation.h"
 #include "platform/file_status.h"
-#include "platform/free_memory.h"
+#include "platform/memory_advice.h"
 #include "platform/process.h"
 #include "platform/regular_file.h"
 #include "platform/staged_file.h"
