@@ -232,6 +232,10 @@ bool add_downloads(UpdateOptions& options) {
 int run_update(const UpdateOptions& options) {
   const std::string& dir = options.dir;
   std::string error;
+  // The steps free and allocate buffers of some MiB in turn (the import's tables, the build's
+  // sort arrays): each goes back to the system when freed, so that no step's leftovers add to
+  // the next one's peak.
+  platform::return_freed_buffers();
   GenerationSwitch generations(dir, kLabel);
   if (!generations.directory_or_missing()) return 1;
   // Leftovers of a killed update or build are removed under the lock.
