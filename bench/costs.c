@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Unit costs of the system work a door run does, measured on this machine so that the
    benchmark can say where the door's time beyond the floor goes.
 

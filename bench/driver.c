@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The benchmark's process driver: starts the door (and the floor program) as whole processes
    the way a host does, one after the other, and reports the median wall time of each.
 

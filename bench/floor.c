@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The floor of the benchmark: the least a program started once per typed line can cost
    when it prints a given answer. Built static like the door, once for each look-up kind,
    with that kind's answer compiled in (the door's own output bytes, captured once): it

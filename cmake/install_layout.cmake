@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Where `cmake --install` puts things, in the GNU layout: the door and the sysop's tool in
 # bin, the catalogues and example configuration in share/keldrun, the guides in
 # share/doc/keldrun, the manual pages keldrun(8) and keldrun-admin(8) in share/man/man8.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Libraries the sysop's tool can use when the system has them. The door itself links none.
 #
 # libzip: lets `keldrun-admin import-uls` read the weekly licence dump straight from its zip

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # CI's fuzzing step: installs clang and its fuzzer runtime when they are missing (Debian,
 # as root), then builds the libFuzzer targets and runs each for 60 seconds (fuzz/run).
 set -euo pipefail

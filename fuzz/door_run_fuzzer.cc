@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: one whole run of the door, in process, over a door installation whose
 // files (configuration, host files, catalogues, state file, databases, indexes, white pages)
 // and command line come from the fuzz input (layout in door_sandbox.h). The run is handed an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The door fuzz target's private installation directory (see door_sandbox.h).
 #include "door_sandbox.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A door installation in a private temporary directory for the in-process door fuzz target:
 // every file the door reads or writes sits in it under a fixed name, laid out anew from the
 // fuzz input's sections before each run. Names without directory separators keep the program

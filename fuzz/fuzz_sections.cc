@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Splitting a door fuzz input into its named sections.
 #include "fuzz_sections.h"
 

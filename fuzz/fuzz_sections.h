@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The layout of a door fuzz input: named sections, each one file of a door installation or
 // the command line. A section begins with a line "%%NAME" at the start of the input or right
 // after a line feed; its content runs up to the line feed before the next section's "%%" (or

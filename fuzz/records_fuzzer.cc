@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer targets over a records file: records_fuzzer parses every line as
 // `keldrun-admin build` does and checks each accepted line against the promises of
 // record_fields.h (stored form within its length, a stored call sign, the stored line splitting

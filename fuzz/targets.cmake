@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # libFuzzer targets, built with -DKELDRUN_FUZZ=ON and clang: a whole door run over fuzzed
 # files and a fuzzed command line, and the builder's records-file parser and database writer.
 # Everything is built with AddressSanitizer and UndefinedBehaviorSanitizer; the libraries carry

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Tries KELDRUN out at the terminal: builds the programs, makes an invented directory of
 # 50,000 stations once (kept under build/demo/), builds its databases and white pages,
 # sets up a door installation beside it and starts a session the way the board would.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The builds a packager makes, with compiler warnings fatal: a GCC Release build (the
 # `release` preset, in build-release/) with all tests run and the Debian package made from
 # it (stripped binaries, their debug symbols in keldrun-dbgsym, compressed manual pages, a

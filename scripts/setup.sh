@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what a fresh machine lacks to build and test KELDRUN (Debian packages).
 # Sourced by the other scripts; does nothing when everything is present.
 set -euo pipefail

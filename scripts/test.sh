@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds KELDRUN and runs every test, with compiler warnings fatal. With --sanitize, the same
 # under AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // keldrun: the door program. The host starts it once for every line a user types.
 #include "door/run.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // keldrun-admin: the sysop's tool. Dispatches to one subcommand per folder of tools/.
 #include <cerrno>
 #include <cstdio>

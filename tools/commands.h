@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The subcommands of keldrun-admin. Each gets its own arguments (argv[0] is the
 // subcommand's name) and returns the exit status: 0 success, 1 problems found, 2 bad usage.
 #pragma once

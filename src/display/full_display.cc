@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The full display of a record line: call sign and class, name, address, the optional
 // text and date lines with their catalogue captions, closed by the white-pages line.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three one-line list layouts (name, city, ZIP): fixed columns written into a line of
 // 78 blanks, each write ending where the next one may begin.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Record display formats: the full display of a record line and the three fixed-column list
 // lines, the call sign in both compacted by format/call_sign.h. The dates are read with the
 // record calendar of format/calendar.h.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The white-pages line of the full display: the host's own line about a call sign, found
 // by a binary search over the host's sorted index and read from its record file.
 #include "display/white_pages.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The white-pages line that closes every full display, looked up in the host's own
 // "\wp\VOXA_WP.NDX" and "\wp\VOXA_WP.DAT" (their layout: format/white_pages_layout.h).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run of one invocation: usage, counter, configuration, catalogue, host values, state
 // file, and the typed line handed to the menu.
 #include "door/run.h"

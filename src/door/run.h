@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One run of the door: from the command line to the hand-over to the menu.
 #pragma once
 

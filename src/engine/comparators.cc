@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The comparators of the four databases: a search key against one record line, below 0
 // when the key sorts before the line. Fields are compared as unsigned byte strings.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening the four database files of the run, and the line and field primitives.
 #include "engine/database.h"
 

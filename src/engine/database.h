@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four sorted text databases and the two primitives every search rests on: reading the
 // line at a byte offset, and copying one "|"-separated field out of a line.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run's database generation: the live directory, or for a further page the kept
 // generation the list was read from.
 #include "engine/database_generation.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which generation of the database directory a run reads. The directory is opened once, at
 // the first database or index a run needs, and everything after is read from that one
 // directory, whatever a build switches meanwhile. A further page continues in the

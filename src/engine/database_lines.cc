@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two line sources of a search (see database_lines.h).
 #include "engine/database_lines.h"
 

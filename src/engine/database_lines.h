@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a search reads the lines of a database: the door's open database file, or the bytes
 // of a whole database already in memory (the checker's). Both read a line the way the door
 // reads its text-mode file, so a search over either comes to the same outcome.

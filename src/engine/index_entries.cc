@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two index sources of an index search (see index_entries.h).
 #include "engine/index_entries.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where an index search reads its index: the header and the entries of an index file opened
 // by the door, or of an index's bytes already in memory (the checker's).
 #pragma once

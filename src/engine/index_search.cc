@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The index search over either source of entries, and the door's search of an index file.
 #include "engine/index_search.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The binary search over a sparse index ("tarvo1x.dat" to "tarvo4x.dat"): one key entry per
 // block of the database narrows a search key to the offset of one block. One scheme for the
 // four databases, which differ in key and compared length (format/database_table.h). Each

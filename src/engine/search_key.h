@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key of one database search: which database, and what it is searched for.
 #pragma once
 

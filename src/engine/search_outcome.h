@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a search of one database came to, as a value: the engine neither prints nor ends the
 // process; the look-ups turn each outcome into the door's messages, and a tool can read it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window set-up, bisection and first-match scan, shared by the four databases, and the whole
 // searches that bind them to an index search.
 #include "engine/search_window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window bisection and first-match scan over one database: the window set-up from the index
 // block, the halving over byte offsets, and the forward scan to the first equal line. One
 // scheme for the four databases; each comparator returns < 0 when the key sorts first.

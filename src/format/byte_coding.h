@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Little-endian numbers as every binary file of KELDRUN stores them (state files, sparse
 // indexes, the host's white-pages index): two's complement, least significant byte first.
 #pragma once

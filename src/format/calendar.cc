@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The record dates' calendar (see calendar.h).
 #include "format/calendar.h"
 

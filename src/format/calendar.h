@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dates of the record lines: five characters "YYDDD", a two-digit year and the day of that
 // year counted from 001 for 1 January, and the calendar the door reads them back with.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four databases of the directory: one table that the door and every tool read for a
 // database's number, file names and title. Each is the same record lines sorted on its own
 // key, with a sparse index beside it:

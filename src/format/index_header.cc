@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Encoding and decoding of the sparse index header (see index_header.h).
 #include "format/index_header.h"
 

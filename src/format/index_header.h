@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sparse index files "tarvo1x.dat" to "tarvo4x.dat": a 14-byte header, then one key
 // entry of entry_size bytes per block of block_size bytes of the database text file.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Record lines of the four database text files: fifteen "|"-separated fields on one DOS text
 // line (CR LF), shorter than 256 bytes with its line end, so that the door's 512-byte reads
 // always hold a whole line and every bisection step shrinks its window. The first line of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The state file: one SessionState of 98 bytes, packed with no header and no gaps, numbers
 // little-endian. Offset and width of every field:
 //

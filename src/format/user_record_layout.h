@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's user file "INF.SYS" in its system directory: one record of 360 bytes a user,
 // record N at byte N x 360 (a signed 32-bit offset). The door reads three fields of it:
 //     0   6  user_text_u: the user's call sign ($U), NUL-terminated when shorter

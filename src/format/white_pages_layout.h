@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's white-pages files, in the "\wp" directory under the host's system directory:
 //
 // "VOXA_WP.NDX": entries of 11 bytes sorted by key (unsigned bytes):

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The call-sign look-up: normalisation of the typed text, the search of the call-sign
 // database, and the record shown or the cross-reference followed.
 #include "lookup/callsign_lookup.h"

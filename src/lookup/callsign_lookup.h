@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The call-sign look-up: typed text normalised into the six-character CallsignKey, the
 // call-sign database searched for it, and the record shown in full or its cross-reference
 // followed.

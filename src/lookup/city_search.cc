@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // State and city search and its pages of city list lines.
 #include "lookup/city_search.h"
 

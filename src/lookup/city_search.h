@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The state and city search: the stored state code, the city key formed from it and the
 // typed city, the search in the city database and the pages of city list lines.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // First-name search with its skip-ahead, the pages of first names under one last name, and
 // the middle-initial step with its full displays and group list.
 #include "lookup/first_name_search.h"

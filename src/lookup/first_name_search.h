@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The second and third steps of the name search: the first name from the place the last
 // name was found, pages of the first names under that last name, and the full records of
 // every person with the last name, first name and middle initial.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Last-name search and the pages of distinct last names, with the skip-ahead that crosses
 // a large group of one last name in a few reads.
 #include "lookup/last_name_search.h"

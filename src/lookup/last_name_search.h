@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The first step of the name search: the first record whose last name begins with the typed
 // text, and pages of the distinct last names around it when there is none.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The look-ups' menu entries: each takes the upper-cased line or page request from the menu,
 // fills the SessionState fields it owns, runs its look-up and returns the state to enter.
 #include "lookup/menu_entries.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The look-ups' menu entries: where the menu hands search text and page requests. Each
 // entry runs its look-up on the upper-cased line and returns the menu step that follows
 // (the state to enter), which the menu carries out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Field reads and comparisons of the name search (see name_fields.h).
 #include "lookup/name_fields.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Field reads and comparisons shared by the steps of the name search: the last name, its
 // short form (cut at the first blank), the first name and the middle initial of a line.
 #pragma once

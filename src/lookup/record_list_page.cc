@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The list page loop shared by the ZIP and city listings.
 #include "lookup/record_list_page.h"
 

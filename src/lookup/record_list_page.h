@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One page of list lines from a database: the loop shared by the ZIP and the city listings.
 // A page starts at list_pos and prints the lines that still belong to the listing, at most
 // page_size - 1 of them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The look-ups' reports of search outcomes (see search_reports.h).
 #include "lookup/search_reports.h"
 

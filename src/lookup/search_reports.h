@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the look-ups turn a search outcome into what the door prints: the not-found message of
 // each database and the fatal report of a search that could not be made.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line reads of one trial jump over the name database.
 #include "lookup/skip_steps.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The trial jumps with which the name search crosses long stretches of the name database.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Terminating the stored texts of a SessionState (see stored_texts.h).
 #include "lookup/stored_texts.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text fields of a SessionState as the look-ups read them back from the state file.
 #pragma once
 

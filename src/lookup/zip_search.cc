@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ZIP and postal-code search and its pages of ZIP list lines.
 #include "lookup/zip_search.h"
 

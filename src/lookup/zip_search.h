@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ZIP and postal-code search: the two forms a typed line may have, the search for the
 // key in the ZIP database and the pages of ZIP list lines.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One menu step: telling a command from search text in each state, the command table, and
 // the hand-over of search text and page requests to the look-ups' menu entries. Every path
 // returns the MenuStep that ends it; dispatch_input carries it out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu state machine: twelve states, their one-letter commands, help texts and
 // transitions. Each step comes to a MenuStep (enter a state, or leave the menu), which
 // dispatch_input carries out in one place; that ends the process.

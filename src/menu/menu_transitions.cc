@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ways a menu step ends: entering a state (store, prompt, status 1), leaving the menu
 // (farewell, status 0 or 2), or ending silently. Also the banner line of the main-menu help.
 #include <cstdio>

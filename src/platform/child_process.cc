@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // POSIX side of running another program (see child_process.h): pipe, posix_spawn, waitpid.
 #include "platform/child_process.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starting another program and relaying what it writes: the host tool runs the door once
 // for every typed line this way.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // POSIX side of the tools' directories (see directories.h): mkdir, stat and readdir.
 #include "platform/directories.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Directories the tools write into: made with their missing parents, and told apart from
 // other files, each failure reported with the path and the system's words for it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // POSIX side of the database directory's generations: the build lock (flock on a sibling
 // file), removing a generation, the check of a generation's files, and the switches, each
 // one renameat2 exchange of two names.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Generations of a database directory. The live directory DIR is always one complete set of
 // files: a build writes the next set into the sibling DIR.keldrun-staging, renames it
 // DIR.keldrun-next once it is complete, and then exchanges that name with DIR in one step, so

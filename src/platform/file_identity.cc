@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // POSIX side of file identity (see file_identity.h): stat's device, inode and
 // modification time.
 #include "platform/file_identity.h"

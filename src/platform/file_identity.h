@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether two paths name one file, so that a tool can refuse to write over its own input, and
 // when a file last changed, so that a download is fetched again only when it changed.
 #pragma once

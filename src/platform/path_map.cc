@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // POSIX implementation of the door's path mapping (see path_map.h).
 #include "platform/path_map.h"
 

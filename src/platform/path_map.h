@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Maps the door's DOS-style path texts onto this file system: "\" becomes "/", a leading
 // drive "X:" becomes the directory named by KELDRUN_DRIVE_X, and a path that does not exist
 // as written is matched one component at a time without regard to case.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // POSIX implementation of the process interface: exit, program path, PATH and the clock.
 #include "platform/process.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process as the door sees it: how it ends, where its program file is, its environment
 // and the system date.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Non-blocking opens of the tools' input files, refused unless they are regular files.
 #include "platform/regular_file.h"
 

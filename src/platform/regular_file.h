@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input files of the tools, opened without blocking and taken only when they are regular
 // files, so that a FIFO or a device in place of a database or a dump is refused at once
 // instead of hanging the tool.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // POSIX side of the files written in one step (see staged_file.h): an unnamed file (or
 // mkstemp), write, fsync, link, rename and a sync of the directory.
 #include "platform/staged_file.h"

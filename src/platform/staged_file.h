@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files written in one step, on the steps the door's replace_file takes too
 // (one_step_write.h): the bytes go, through a buffer, to a new unnamed file of the
 // target's directory (O_TMPFILE); once complete and synced it is linked in as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // POSIX side of the terminal check (see terminal.h).
 #include "platform/terminal.h"
 

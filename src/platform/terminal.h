@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether the tools talk to a person: a progress bar is drawn only on a terminal.
 #pragma once
 

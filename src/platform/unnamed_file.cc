@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // POSIX side of the unnamed files (see unnamed_file.h): linkat by descriptor or by /proc.
 #include "platform/unnamed_file.h"
 

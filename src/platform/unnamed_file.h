@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Unnamed files (O_TMPFILE): a file written without a name gets one only once it is complete,
 // so that a process killed while writing it leaves nothing behind. Shared by the door's state
 // file and the tools' staged files.

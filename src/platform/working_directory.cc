@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // POSIX side of the working directory (see working_directory.h).
 #include "platform/working_directory.h"
 

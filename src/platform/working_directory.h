@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The working directory of the process, against which the tools make relative paths absolute.
 #pragma once
 

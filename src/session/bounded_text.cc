@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bounded text copies and the decimal reading rule.
 #include "session/bounded_text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Copies and joins of NUL-terminated texts into fixed rooms, and the number reading rule
 // shared by the command line and the configuration.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message catalogue: choosing the file from the language list, and printing messages
 // and labels by re-reading the open file from its start on every call.
 #include "session/catalogue.h"

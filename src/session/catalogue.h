@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // MessageCatalogue: numbered messages (blocks of lines) and labels (single lines) of the
 // user's language, printed with $-macro expansion of host and user values.
 #pragma once

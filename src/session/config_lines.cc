@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line rules of the configuration files (see config_lines.h).
 #include "session/config_lines.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line rules shared by the configuration readers and the catalogue: reading one whole
 // line of a configuration file, trimming a value line, and cutting a host line at its comment.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fatal failure reports (see failure.h).
 #include "session/failure.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The door's fatal failure reports. Each prints its report and ends the run with status 0,
 // without writing the state file, so the user's stored place survives.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the host configuration lines and the user record of INF.SYS.
 #include "session/host_config.h"
 

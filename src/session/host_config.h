@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bulletin-board host's own files that the door reads: four lines of the host
 // configuration (counted lines 4, 5, 11 and 12) and the user's record in INF.SYS. The
 // readers here are the door's and doctor's both.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The numbers of the catalogue's messages and labels, named for when the door prints them.
 // A catalogue file holds the labels as its first block and then one block per message from
 // 2 on (data/catalogues/english.cat shows the layout).

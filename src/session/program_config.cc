@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding and reading the program configuration file.
 #include "session/program_config.h"
 

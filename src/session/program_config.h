@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program configuration file beside the program: finding it from the program path (or
 // by its file name in the working directory and on PATH), and its four values.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the program configuration's counted lines (see program_config_reader.h).
 #include "session/program_config_reader.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program configuration file's lines as the door counts them: the one rule by which the
 // door's four values, its language list and doctor's report of them are read.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SessionContext: the per-run record of configuration, host and user values, the typed
 // line, the counter and the run's SessionState; the run's DoorRun (door_run.h) holds it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SessionState: the user's place in the menu tree, carried from one run to the next in the
 // 98-byte state file. The record and its byte codec live with the file's layout, in
 // format/state_codec.h; the session names them here for the code that runs the menu.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The state file: naming, fresh creation, reading and atomic replacement.
 #include "session/state_file.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The user's state file: its path from the state directory and the session name, and the
 // three operations on it. Each returns only on success; a failure prints the open failure
 // report for the state path and ends the run with status 0.

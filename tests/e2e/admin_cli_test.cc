@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // keldrun-admin's own command line: help, version, subcommand help and bad usage.
 #include <gtest/gtest.h>
 

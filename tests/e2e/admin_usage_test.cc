@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bad usage of every keldrun-admin subcommand: each is refused with exit status 2, one line
 // "keldrun-admin SUBCOMMAND: ..." naming the option, operand or value at fault, the usage
 // line after it, and nothing on standard output. Also the forms every subcommand accepts.

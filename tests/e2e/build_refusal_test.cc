@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The builder refuses bad input with file, line and reason and leaves the directory as it was;
 // with --rejects it builds the good lines and writes the bad ones aside; usage errors.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A generated records file with common last names, shared ZIP codes and cross-references is
 // built in several index blocks, passes check, and every line is found by its key through the
 // engine's own search; the door itself shows a record and follows a cross-reference.

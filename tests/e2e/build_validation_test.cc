@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The value and cross-reference rules: `build` refuses each broken one with FILE:LINE:reason
 // and changes nothing, lists a cross-reference to an absent call sign as a warning and builds;
 // `check` reports the same on a directory that holds such lines.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shipped message catalogues: their layout (19 labels, messages 2 to 39, DOS line ends),
 // the commands each prompt and help text names against the commands each menu state
 // offers, and the door's output when it runs with each of them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // check finds planted faults: lines out of order, an index of another database or another
 // build, a line of 256 bytes, LF line ends, a damaged index entry.
 #include <gtest/gtest.h>

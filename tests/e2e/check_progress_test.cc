@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // keldrun-admin check's progress bar: drawn on standard error when that is a terminal (a
 // pseudo-terminal here), never with --no-progress, and never into a file or pipe.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End-to-end runs of the four searches through the built door on databases made with
 // keldrun-admin build and then damaged the ways a hand edit or a cut copy damages them: a
 // line that ends in a line feed alone (its CR missing or inside the line), a bisection probe with

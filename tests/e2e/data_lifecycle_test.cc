@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The database directory's lifecycle under a sysop's weekly job: one build at a time, a
 // killed build or door run leaving nothing behind once the next one has run, output paths
 // checked before the live directory changes, an empty input refused, FIFOs refused at once,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // scripts/demo.sh run non-interactively on the programs of this build: it invents a small
 // sample, builds its databases and white pages, sets up the door installation and runs a
 // scripted session that reaches the main menu and finds records by call sign and by name.

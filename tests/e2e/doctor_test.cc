@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // keldrun-admin doctor on installations made here: a sound one passes with every part found,
 // and each planted fault is reported as a problem with a non-zero exit status.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fault injection over every file the door reads or writes: each file in turn is missing,
 // empty, cut short at several points, replaced by a directory, or filled with garbage, and the
 // door is run on a line that makes it use that file. Each fault must give the report and exit

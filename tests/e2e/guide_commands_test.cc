@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sysop's guide: the command blocks it marks as runnable ("```sh") are run in order in
 // an empty directory beside this build, and do what the guide says they do.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // keldrun-admin host as a modern board's door: the caller comes from a drop file made here,
 // the session runs over standard input and output, and a call sign is found end to end.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // keldrun-admin host: one session run the way the bulletin board runs it.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End-to-end tests of keldrun-admin import-uls and import-ised: usage, errors, and the whole
 // way from the synthetic US dump through build and check to look-ups in the door.
 #include <gtest/gtest.h>

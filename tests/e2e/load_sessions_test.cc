@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Load: 64 sessions of 50 typed lines each run at the same time through `keldrun-admin host`
 // on one door installation (one state directory, one database directory). Every session
 // must produce exactly the transcript and the final state file that it produces when it runs

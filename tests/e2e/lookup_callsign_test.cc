@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End-to-end runs of the call-sign look-up through the built door, on databases made with
 // keldrun-admin build: full displays, absent call signs, the end of the file, rejected text,
 // cross-references and their limit, and the failure paths that keep the stored state.

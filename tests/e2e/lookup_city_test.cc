@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End-to-end runs of the state and city search through the built door, on databases made
 // with keldrun-admin build: the stored state code, the city key, the exact city match, the
 // pages of city list lines and the return to the state prompt.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End-to-end runs of the first-name and middle-initial steps through the built door, on
 // databases made with keldrun-admin build: the whole-name comparison from match_pos, the
 // skip-ahead with its sort-order test, pages of first names, the full displays of the

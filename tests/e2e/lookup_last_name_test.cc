@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End-to-end runs of the last-name step through the built door, on databases made with
 // keldrun-admin build: the prefix match, message 32 and the pages of distinct short last
 // names, the skip-ahead over large groups, the start of a list no search placed, and the

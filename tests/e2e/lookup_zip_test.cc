@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End-to-end runs of the ZIP and postal-code search through the built door, on databases
 // made with keldrun-admin build: both forms, the pages of ZIP list lines compared on five
 // characters, lists that end on and exactly after a page, and the failure paths.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every cell of the menu's command table, in all twelve states, through the built door:
 // output bytes, exit status and the state file afterwards.
 #include <gtest/gtest.h>

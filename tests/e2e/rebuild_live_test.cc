@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rebuild while live: `keldrun-admin build` replaces the database directory over and over,
 // switching between two versions of the same records (the second has every street changed),
 // while door runs look call signs and ZIP codes up in it. A build switches a whole new

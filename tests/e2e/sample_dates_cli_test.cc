@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // keldrun-admin sample writes no licence or last-action date after today, and with --year
 // none after the end of that year.
 #include <gtest/gtest.h>

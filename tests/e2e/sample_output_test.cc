@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // keldrun-admin sample on a large sample: the shape and distribution of what it writes
 // (call signs of every shape and prefix, unique and normalising; addresses consistent with
 // state and ZIP or postal code; dates; a name group large enough for the skip-ahead;

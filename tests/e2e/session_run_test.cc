@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run of one invocation through the built door: command line, counter, state file,
 // configuration, host files and catalogue choice, with their failure reports byte for byte.
 #include <gtest/gtest.h>

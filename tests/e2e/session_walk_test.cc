@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole scripted session through keldrun-admin host on a generated directory: the menu
 // tree walked from the main menu through every look-up (call sign, a cross-reference, last
 // name to first name to initial, a list of last names over two pages, ZIP and postal-code

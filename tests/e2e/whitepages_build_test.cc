@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // keldrun-admin whitepages: the index and record files in the host's wp directory, found by
 // the door's white-pages search for every call sign; bad lines are refused.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # `cmake --install` into an empty prefix gives the installed layout: the door and the tool in
 # bin, catalogues and examples in share/keldrun, the guides, copyright file and changelog in
 # share/doc/keldrun, the compressed manual pages in share/man/man8, the lintian overrides,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The manual pages keldrun(8) and keldrun-admin(8): both render with `man -l` without a
 # warning, carry the project's version, have the sections a sysop looks for, and
 # keldrun-admin(8) has a section for every subcommand `keldrun-admin --help` lists, which

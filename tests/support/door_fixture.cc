@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Temporary door installations and process runs for end-to-end tests.
 #include "door_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A temporary door installation for end-to-end tests: program configuration, host
 // configuration, INF.SYS, a test catalogue, state and database directories, and helpers
 // that run the built door and admin tool in it the way the host does.

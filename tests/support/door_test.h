@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A GoogleTest fixture around a DoorFixture for tests that walk the test session through the
 // door: the database built from records-file lines, the stored state, a fresh state at a menu
 // state, and one run with typed words.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Distinct call signs for generated test records.
 #pragma once
 

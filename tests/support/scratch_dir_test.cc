@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scratch-directory fixture of the unit tests.
 #include "scratch_dir_test.h"
 

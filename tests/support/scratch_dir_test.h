@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A GoogleTest fixture for unit tests of door code that reads files: a scratch directory
 // that is also the database directory, the numbered test catalogue opened for printing, and
 // the output of a statement that must end the run, all in the DoorRun the tests hand on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Splitting test texts.
 #include "split_text.h"
 

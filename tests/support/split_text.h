@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Splitting test texts: record lines into fields, files into lines.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Standard output redirected to a temporary file while a capture lives.
 #include "stdout_capture.h"
 

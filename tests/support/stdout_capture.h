@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Captures what the code under test prints on standard output, for unit tests of the
 // printing pieces (catalogue, display).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stored (uncompressed) zip archives for tests, with the CRC-32 computed bit by bit.
 #include "stored_zip.h"
 

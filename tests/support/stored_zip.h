@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A test-side zip archive writer: entries stored without compression, laid out by hand
 // from the archive format (local headers, central directory, end record), so that the
 // importer's archive reading is tested without the library it reads with.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test-side list-line builders: plain string concatenation over the documented columns.
 #include "text_columns.h"
 

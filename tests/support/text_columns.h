@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test-side builders for the door's fixed-column list lines. They are written from the
 // documented column layout with plain string operations, sharing nothing with the door's
 // formatter, so that a list-line test compares the door against an independent oracle.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Printing messages and labels from a catalogue file, with macro expansion.
 #include "session/catalogue.h"
 

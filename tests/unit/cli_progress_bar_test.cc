@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tools' progress bar: what it draws on standard error, and that it draws nothing when the
 // command line turned it off.
 #include <gtest/gtest.h>

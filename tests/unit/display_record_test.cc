@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Record display formats: the full display, the three list lines, call-sign compaction and
 // the conversion of stored dates, byte for byte.
 #include <gtest/gtest.h>

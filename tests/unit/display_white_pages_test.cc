@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The white-pages line: the binary search over the host's index, the record check, and
 // message 37 for every way the host files fail.
 #include <gtest/gtest.h>

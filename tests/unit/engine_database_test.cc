@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line and field primitives of the databases, and the opening of a database file.
 #include <fcntl.h>
 #include <gtest/gtest.h>

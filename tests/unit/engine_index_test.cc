@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sparse index searches of the four databases: key forms, the binary search over the
 // entries, the range arithmetic, the results of unreadable indexes and the door's reports
 // of them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's search outcomes: found, absent (with where a list around the key begins), end
 // of file and damaged, and the index failures; the same outcome whether the search reads the
 // door's open files or the bytes in memory. Every offset below is counted by hand from the

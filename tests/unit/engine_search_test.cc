@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window set-up, bisection and first-match scan of the four databases, run against small
 // database files with indexes built the way the door expects them, plus the comparators
 // and the reports of damaged databases.

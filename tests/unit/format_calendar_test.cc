@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The record dates' calendar as the tools write it: day numbers counted in the door's
 // calendar, the five-character codes, and which codes name a real day.
 #include <gtest/gtest.h>

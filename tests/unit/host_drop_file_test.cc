@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading DOOR32.SYS and DOOR.SYS drop files, and the session name and record number the
 // host runs the door with.
 #include <gtest/gtest.h>

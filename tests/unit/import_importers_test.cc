@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of import-uls and import-ised on the synthetic fixture files of tests/data/import:
 // the join on the identifier, the record mapping, the cross-references and the row counts.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the importers' text pieces: cleaning, cutting, call-sign shapes, dates, line fitting.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Normalisation of typed call signs into the six-character key, and the reading of
 // cross-reference lines of the call-sign database.
 #include <gtest/gtest.h>

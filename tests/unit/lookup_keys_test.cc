@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keys the look-ups form from a typed line: the ZIP-code and postal-code forms, the
 // stored state code and the city key.
 #include <gtest/gtest.h>

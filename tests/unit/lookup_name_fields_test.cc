@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The comparisons of the name search: last-name prefix, whole first name, initial, the short
 // last name, and the suppression of repeated first names on a page.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system date as the door reads it: the current year, checked against the C++ calendar
 // clock rather than the C time functions the platform layer uses.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tools' directories: made with their missing parents, an existing one accepted, and each
 // failure reported with the path it concerns and the system's words.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform layer: text-mode reading with raw offsets, and the DOS path mapping.
 #include <fcntl.h>
 #include <gtest/gtest.h>

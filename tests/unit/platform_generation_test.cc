@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The generations of a database directory: the switch to a new generation never makes live
 // a tag the lock file remembers, whatever identity the file system gave its directory; it
 // moves the replaced previous generation out of its name before deleting it; a rollback

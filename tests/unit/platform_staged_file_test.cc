@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files written in one step: the target is replaced whole or not at all, and no temporary
 // file is left behind, whatever happens before the commit.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sort keys of the four databases and the choice of index entries.
 #include <gtest/gtest.h>
 

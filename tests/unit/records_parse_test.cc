@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Call-sign layouts and the checking and normalising of records-file lines.
 #include <gtest/gtest.h>
 

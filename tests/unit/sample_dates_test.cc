@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sample generator's past dates (licensed, last action) never lie after the last day it
 // is given in the current year: today for this year's samples, the year's end otherwise.
 #include <gtest/gtest.h>

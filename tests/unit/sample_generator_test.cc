@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sample generator's pieces: its random numbers, the set of handed-out call signs, the
 // five-character dates, and the shape of the stations it invents.
 #include "sample/sample_generator.h"

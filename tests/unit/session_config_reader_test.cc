@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The configuration readers shared by the door and doctor: whole lines however long, the
 // program configuration's counted lines and language list, the host configuration's counted
 // lines, and INF.SYS records.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The session layer's pure pieces: line trimming, number reading, configuration names, the
 // state file's byte layout, bounded joins.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sorting and writing one database and its index (see database_writer.h).
 #include "build/database_writer.h"
 

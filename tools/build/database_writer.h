@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One database of a build: its records sorted in the database's order and written, with the
 // first line that is not a record and CR LF line ends, together with its sparse index.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading and parsing the records file (see records_input.h).
 #include "build/records_input.h"
 

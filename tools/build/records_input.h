@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The records file as the builder holds it: the whole file in one buffer, and for every line
 // either its parsed description (over the buffer, which the parse edits in place) or the reason
 // it was refused.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One database's check in the background (see database_check.h).
 #include "check/database_check.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole check of one database and its index, run in the background from construction
 // on: reading, the file rules, record lines, sort order and (call-sign database)
 // cross-references beside the index check and the door's searches. keldrun-admin check runs

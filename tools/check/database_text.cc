@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a database and checking its file rules, record lines and order (see database_text.h).
 #include "check/database_text.h"
 

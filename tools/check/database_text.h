@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One database file as the checker reads it: the whole text, its lines, and the checks of the
 // file rules (CR LF ends, no NUL or other stray control byte, lines shorter than 256 bytes),
 // of each record line, and of the database's sort order.

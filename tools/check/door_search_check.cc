@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Verifying the door's searches over a database (see door_search_check.h).
 #include "check/door_search_check.h"
 

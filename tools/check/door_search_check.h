@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The check that the door's own search (index search, window set-up, bisection and scan of
 // the engine) finds every line of a database by its key: the call sign, the last name (as
 // much as the door's 20-character room holds), the ZIP code, or the state and city. The

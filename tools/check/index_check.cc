@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checking an index file against its database (see index_check.h).
 #include "check/index_check.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The checks of one sparse index against its database: header (mark, entry size, database
 // length, block size, entry count), ascending entries, and for each block an entry at or above
 // the key of the line in which the block starts, without which that line's records are missed.

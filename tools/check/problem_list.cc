@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Collecting and printing problems (see problem_list.h).
 #include "check/problem_list.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The problems that keldrun-admin check finds, each with its file and, for a database line,
 // the line number and byte offset; printed per file in line order, at most a screenful each.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Parsing and help of a subcommand's command line (see command_line.h), on CLI11.
 #include "cli/command_line.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line of a keldrun-admin subcommand, defined once: its options and operands are
 // bound to the fields of the subcommand's own options struct, and the parsing, the checks of
 // every value, the usage errors and the --help text all come from that one definition.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Counts with the noun that agrees (see plural.h).
 #include "cli/plural.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Counts in the tools' messages with the noun that agrees: "1 line", "2 lines".
 #pragma once
 

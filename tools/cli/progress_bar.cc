@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Progress bar on a terminal (see progress_bar.h).
 #include "cli/progress_bar.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The progress bar of the tools' long steps: one line on standard error, "\rSTEP [###...]  42%",
 // redrawn when the percentage changes and cleared when the work is done. Drawn only when the
 // command line's progress switch allows it (standard error a terminal, no --no-progress;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checking a catalogue as the door reads it (see catalogue_check.h).
 #include "doctor/catalogue_check.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The doctor's check of one message catalogue, read by the door's own rules: comment lines,
 // labels 1 to 19 as the first run of lines, messages 2 to 38 as the blocks after it, and
 // only the macros the door knows.

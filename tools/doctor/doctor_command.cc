@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // keldrun-admin doctor: checks an installation as the door started under PROGRAM_PATH will see
 // it: the configuration file it opens and from where, each configuration value, the host
 // configuration lines and INF.SYS it reads, every catalogue, the state directory, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Printing the doctor's findings (see findings.h).
 #include "doctor/findings.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The findings of keldrun-admin doctor: one line each on standard output, "ok: ...",
 // "note: ..." (worth knowing, not wrong) or "problem: ...", and their count.
 #pragma once

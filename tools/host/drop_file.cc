@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading DOOR32.SYS and DOOR.SYS (see drop_file.h).
 #include "host/drop_file.h"
 

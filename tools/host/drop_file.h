@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drop file a modern board writes for a door (DOOR32.SYS or DOOR.SYS): who the caller is,
 // and the session name and record number the door is run with for that caller.
 #pragma once

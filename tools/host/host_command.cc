@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // keldrun-admin host: runs one session the way the bulletin board does. Counter 0 first,
 // then one run of the door per typed line with the counter counting up, the typed words as
 // separate arguments and a placeholder in argument 3. The session ends on the door's status

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pipe-delimited records with continuation lines (see dat_records.h).
 #include "import/dat_records.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Records of a pipe-delimited licence file (HD.dat, EN.dat, AM.dat): one record a line,
 // starting with its two-letter type, fields split on "|" only (no quoting). A physical line
 // that does not start with the type continues the record before it (a value with a line break

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // keldrun-admin import-ised: the Canadian amateur call-sign list to a records file.
 #include <cstdio>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The importers' command line (see import_options.h).
 #include "import/import_options.h"
 

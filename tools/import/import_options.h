@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line shared by import-uls and import-ised: options and two operands.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Row counts and the rejects list of the importers (see import_report.h).
 #include "import/import_report.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Counting what an importer did with every row it read: kept, or left out for a named reason,
 // with the malformed rows listed by file and line when a rejects file is given.
 #pragma once

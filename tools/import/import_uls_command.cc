@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // keldrun-admin import-uls: the US amateur licence dump to a records file.
 #include <cstdio>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Mapping the Canadian call-sign list onto builder records (see ised_import.h).
 #include "import/ised_import.h"
 

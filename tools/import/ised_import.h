@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Canadian amateur call-sign list (the ";"-delimited file with a header line, or the zip
 // archive it is published in) turned into builder records.
 #pragma once

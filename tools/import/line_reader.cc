@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Buffered line reading over files and zip entries (see line_reader.h).
 #include "import/line_reader.h"
 

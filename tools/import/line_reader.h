@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Streaming line reading from a plain file or from one entry of a zip archive, with the byte
 // count a progress bar needs. Line ends LF or CR LF; the line end is not delivered. A line is
 // held only up to a bound: the rest of a longer one is passed over unkept, so that a dump

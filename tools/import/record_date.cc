@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversion of mm/dd/yyyy dates to the record line's YYDDD form (see record_date.h).
 #include "import/record_date.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The five-character dates of the record line (two-digit year, three-digit day of the year)
 // made from the licence files' mm/dd/yyyy dates.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fitting and joining the fields of a record line (see record_line.h).
 #include "import/record_line.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One record of the builder's records file: fifteen cleaned fields, fitted so that the line
 // (with the CR LF the door's files carry) stays shorter than 256 bytes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Folding, cleaning and cutting of licence-data text (see record_text.h).
 #include "import/record_text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cleaning of licence-data values into record-line text: folding accented letters to plain
 // ASCII, upper case, no "|" or control bytes, single blanks, and cutting to a field's room.
 #pragma once

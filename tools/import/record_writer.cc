@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Records-file output with an all-or-nothing finish (see record_writer.h).
 #include "import/record_writer.h"
 

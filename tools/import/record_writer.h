@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The records file being written: lines with LF ends into a file that replaces the output in
 // one step, only when everything was written (see platform/staged_file.h).
 #pragma once

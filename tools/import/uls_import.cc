@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Joining the US licence dump into builder records (see uls_import.h).
 //
 // Memory holds one small entry per HD.dat row (identifier and fate) and one per active licence

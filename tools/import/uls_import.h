@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The US amateur licence dump (HD.dat, EN.dat and AM.dat of the weekly file, from its folder
 // or its zip archive, with the daily files made since laid over it: see daily_changes.h)
 // turned into builder records: licences joined on the unique system identifier, active

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Zip archive entries as byte streams (see zip_archive.h).
 #include "import/zip_archive.h"
 

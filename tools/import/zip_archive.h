@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading entries of a zip archive as byte streams (with libzip when the build has it).
 #pragma once
 

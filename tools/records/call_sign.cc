@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Call-sign layout, typed form and sort order (see call_sign.h).
 #include "records/call_sign.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Call signs as the directory stores them: the six-character layout of field 0 (two-character
 // prefix field, call-area digit, three-character suffix field, blank-padded, upper case), the
 // typed compact form a user enters (W1AW, VE3ABC), and the byte order of the call-sign database.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Database names, sort keys and index key forms (see database_keys.h).
 #include "records/database_keys.h"
 

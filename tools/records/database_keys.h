@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four databases as the builder and checker see them: file names, the byte strings whose
 // unsigned byte order is each database's order, and the key forms of the sparse index entries.
 //

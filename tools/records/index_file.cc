@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Index header layout and the choice of index entries (see index_file.h).
 #include "records/index_file.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sparse index files "tarvo1x.dat" to "tarvo4x.dat": the 14-byte header (little-endian)
 // and one entry per block of the database, chosen so that the door's index search, window
 // set-up, bisection and scan find every line by its own key.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checking, normalising and splitting record lines (see record_fields.h).
 #include "records/record_fields.h"
 

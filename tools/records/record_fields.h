@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Record lines of the four databases: the fifteen "|"-separated fields, the checks and
 // normalising that the builder applies to each line of a records file, and the split of a
 // stored line back into its fields.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Value and cross-reference rules of records (see record_validation.h).
 #include "records/record_validation.h"
 

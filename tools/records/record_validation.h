@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rules a record's values and the records' cross-references must keep, shared by the
 // builder (which refuses a line that breaks them) and `check` (which reports it in a built
 // directory):

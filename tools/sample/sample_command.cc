@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // keldrun-admin sample: writes an invented directory for trying the door out, as the two
 // input files of the other tools: OUT/records.txt for `build` and OUT/whitepages.txt for
 // `whitepages`. Deterministic for a seed and a year.

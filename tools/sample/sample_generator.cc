@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sample generator (see sample_generator.h): regions by population, call signs by licence
 // class and region, names with a long tail of invented surnames, addresses consistent with
 // city, state and ZIP or postal code, and the three dates of a licence.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sample generator: invented directory records, one station at a time, with the
 // occasional cross-reference line (a changed call sign pointing to the new one) and a
 // white-pages line for a share of the stations. The same seed and year always give the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // xoshiro256** seeded through splitmix64, and weighted picks over it.
 #include "sample/sample_random.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sample generator's random numbers: a small seeded generator (xoshiro256**, seeded
 // through splitmix64) whose sequence depends on the seed alone, on every platform and
 // library, so that a seed always gives the same sample.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sample generator's tables (see sample_tables.h).
 #include "sample/sample_tables.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The invented-data tables of the sample generator: regions (states and provinces with their
 // call areas, prefixes, cities and the ZIP or postal-code areas of each city), names with
 // their frequencies, streets, remarks and white-pages phrases. Place names and the ZIP and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What `keldrun-admin update` is asked to do, as its command line gives it.
 #pragma once
 

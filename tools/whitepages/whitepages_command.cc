@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // keldrun-admin whitepages: the host's white-pages files "wp/VOXA_WP.NDX" (entries of the call
 // sign and a little-endian record number, sorted by the key's unsigned bytes) and
 // "wp/VOXA_WP.DAT" (records of call sign and line text), laid out as
