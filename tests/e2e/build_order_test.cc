@@ -107,8 +107,7 @@ std::vector<Line> tied_records(std::string& records_text) {
                                 "SMITHERSON-WORTHINGTON",
                                 "SMITHERSON-WORTHINGTONE",
                                 "SMITHERSON-WORTHINGTON JR",
-                                "M\xDC"
-                                "LLER",
+                                "M\334LLER",
                                 "MULLER",
                                 "VAN DER BERG-HAMMERSTEIN",
                                 "O"};
