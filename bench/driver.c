@@ -113,8 +113,9 @@ static double percentile_us(long long* values, int n, int percent) {
 
 static int time_command(int argc, char** argv) {
   if (argc < 10 || strcmp(argv[8], "--") != 0) {
-    fprintf(stderr, "usage: driver time RUNS WARMUP STATE_FILE STATE_BYTES CHECK_OUT FLOOR -- "
-                    "PROGRAM ARGV0 [ARGS...]\n");
+    fprintf(stderr,
+            "usage: driver time RUNS WARMUP STATE_FILE STATE_BYTES CHECK_OUT FLOOR -- "
+            "PROGRAM ARGV0 [ARGS...]\n");
     return 2;
   }
   int runs = atoi(argv[2]);

@@ -12,10 +12,16 @@ TEST(DateCodes, DayNumbersInTheDoorCalendar) {
   struct {
     int year, month, day, day_number;
   } cases[] = {
-      {2026, 1, 1, 1},     {2026, 2, 28, 59},   {2026, 3, 1, 60}, {2024, 3, 1, 61},
-      {2026, 12, 31, 365}, {2024, 12, 31, 366}, {1900, 3, 1, 60},  // century years are leap years
-                                                                   // only when divisible by 400
-      {2100, 12, 31, 365}, {2000, 12, 31, 366},
+      {2026, 1, 1, 1},
+      {2026, 2, 28, 59},
+      {2026, 3, 1, 60},
+      {2024, 3, 1, 61},
+      {2026, 12, 31, 365},
+      {2024, 12, 31, 366},
+      // Century years are leap years only when divisible by 400.
+      {1900, 3, 1, 60},
+      {2100, 12, 31, 365},
+      {2000, 12, 31, 366},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(format::day_number_in_door_calendar(c.year, c.month, c.day), c.day_number)
