@@ -28,10 +28,12 @@ namespace {
 // once it is complete: a run killed while writing leaves nothing behind. Every step works
 // relative to the directory, opened once, so that the directory's path is walked once.
 // -1 where the file system has no unnamed files (or no way to name one), and the caller uses
-// a named temporary file instead.
-int replace_through_unnamed_file(const SystemCalls& calls, int dir_fd, const char* name,
-                                 bool exists, const void* data, size_t size,
-                                 AfterCommit after_commit) {
+// a named temporary file instead. In a frame of its own (as is the named file's way below),
+// so that the usual replacement, through the spare, never touches the stack their path rooms
+// take.
+[[gnu::noinline]] int replace_through_unnamed_file(const SystemCalls& calls, int dir_fd,
+                                                   const char* name, bool exists, const void* data,
+                                                   size_t size, AfterCommit after_commit) {
   int fd = create_unnamed_file(calls, dir_fd, ".", 0600, TemporaryMode::kLessUmask);
   if (fd < 0) return lacks_unnamed_files(errno) ? -1 : 0;
   // Locked while this run lives, so that a run that finds the file under its link name can
@@ -59,8 +61,7 @@ int replace_through_unnamed_file(const SystemCalls& calls, int dir_fd, const cha
 // The spare of a file: "." + the file's name + ".keldrun-spare", in the same directory. It
 // holds the file's previous contents, and its inode is the one the next replacement writes.
 bool spare_name_of(const char* name, char* out, size_t size) {
-  int written = std::snprintf(out, size, ".%s.keldrun-spare", name);
-  return written > 0 && static_cast<size_t>(written) < size;
+  return hidden_name_of(name, ".keldrun-spare", out, size);
 }
 
 // Replaces `name` through its spare: the new bytes are written into the spare (never into the
@@ -80,8 +81,11 @@ int replace_through_spare(const SystemCalls& calls, int dir_fd, const char* name
   // Never waited for: a lock held by anything else (another run in the same microseconds, or
   // a program holding it for good) sends this run the other way, which needs no lock.
   if (calls.flock(dir_fd, LOCK_EX | LOCK_NB) != 0) return -1;
-  char link[kMappedPathRoom];
-  if (link_name_of(name, link, sizeof link)) remove_stale_link_name(calls, dir_fd, link);
+  // The link name a killed run may have left is looked at in the spare's room, and the spare
+  // named again after it (it fitted above, and the link name is the shorter), so that the
+  // replacement's stack stays within the pages the rest of the run has touched.
+  if (link_name_of(name, spare, sizeof spare)) remove_stale_link_name(calls, dir_fd, spare);
+  spare_name_of(name, spare, sizeof spare);
   int result = -1;
   int fd =
       calls.openat(dir_fd, spare, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
@@ -121,13 +125,9 @@ int replace_through_spare(const SystemCalls& calls, int dir_fd, const char* name
 // The new bytes take the place of `mapped` in one step, so a reader sees the old bytes or the
 // new ones and a failed write leaves the old file as it was: through the file's spare where
 // that way is open, else through a new file created exclusively in the same directory.
-bool replace_through_new_file(const SystemCalls& calls, int dir_fd, const char* name,
-                              const char* mapped, bool exists, const void* data, size_t size,
-                              AfterCommit after_commit) {
-  int spared = replace_through_spare(calls, dir_fd, name, exists, data, size, after_commit);
-  if (spared >= 0) return spared == 1;
-  int unnamed = replace_through_unnamed_file(calls, dir_fd, name, exists, data, size, after_commit);
-  if (unnamed >= 0) return unnamed == 1;
+[[gnu::noinline]] bool replace_through_named_file(const SystemCalls& calls, const char* mapped,
+                                                  bool exists, const void* data, size_t size,
+                                                  AfterCommit after_commit) {
   char temporary[kMappedPathRoom];
   const char* slash = std::strrchr(mapped, '/');
   int dir_len = slash ? static_cast<int>(slash - mapped + 1) : 0;
@@ -144,29 +144,38 @@ bool replace_through_new_file(const SystemCalls& calls, int dir_fd, const char* 
   return false;
 }
 
+bool replace_through_new_file(const SystemCalls& calls, int dir_fd, const char* name,
+                              const char* mapped, bool exists, const void* data, size_t size,
+                              AfterCommit after_commit) {
+  int spared = replace_through_spare(calls, dir_fd, name, exists, data, size, after_commit);
+  if (spared >= 0) return spared == 1;
+  int unnamed = replace_through_unnamed_file(calls, dir_fd, name, exists, data, size, after_commit);
+  if (unnamed >= 0) return unnamed == 1;
+  return replace_through_named_file(calls, mapped, exists, data, size, after_commit);
+}
+
 // Opens the directory that holds `mapped` and points `name` at the file's name in `mapped`;
 // -1, with errno set, when it cannot be opened. Opened for reading, so that it can be locked;
 // a directory that may be searched but not read is opened for use as a directory only
-// (O_PATH), and replacements there go through new files.
-int open_parent_directory(const SystemCalls& calls, const char* mapped, const char** name) {
-  char directory[kMappedPathRoom];
-  const char* slash = std::strrchr(mapped, '/');
-  int dir_len = slash ? static_cast<int>(slash - mapped) : 0;
-  int written = std::snprintf(directory, sizeof directory, "%.*s", dir_len, mapped);
-  if (dir_len == 0) written = std::snprintf(directory, sizeof directory, "%s", slash ? "/" : ".");
-  if (written <= 0 || static_cast<size_t>(written) >= sizeof directory) {
-    errno = ENAMETOOLONG;
-    return -1;
-  }
+// (O_PATH), and replacements there go through new files. The directory's path is `mapped`
+// cut at its last "/" for the open and whole again after it, rather than a copy, so that the
+// replacement's stack takes no room for a second path.
+int open_parent_directory(const SystemCalls& calls, char* mapped, const char** name) {
+  char* slash = std::strrchr(mapped, '/');
   *name = slash ? slash + 1 : mapped;
+  const char* directory = slash == nullptr ? "." : slash == mapped ? "/" : mapped;
+  const bool cut = slash != nullptr && slash != mapped;
+  if (cut) *slash = '\0';
   int fd;
   do {
     fd = calls.open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   } while (fd < 0 && errno == EINTR);
-  if (fd >= 0 || errno != EACCES) return fd;
-  do {
-    fd = calls.open(directory, O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
-  } while (fd < 0 && errno == EINTR);
+  if (fd < 0 && errno == EACCES) {
+    do {
+      fd = calls.open(directory, O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
+    } while (fd < 0 && errno == EINTR);
+  }
+  if (cut) *slash = '/';
   return fd;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace keldrun::platform {
 
@@ -19,9 +20,22 @@ int link_unnamed_file(int fd, int dir_fd, const char* name, const SystemCalls& c
   return errno == ENOENT ? ENOSYS : errno;
 }
 
+bool hidden_name_of(const char* name, const char* suffix, char* out, std::size_t size) {
+  const std::size_t name_length = std::strlen(name);
+  const std::size_t suffix_length = std::strlen(suffix);
+  if (size == 0) return false;
+  if (name_length >= size || 1 + name_length + suffix_length >= size) {
+    out[0] = '\0';
+    return false;
+  }
+  out[0] = '.';
+  std::memcpy(out + 1, name, name_length);
+  std::memcpy(out + 1 + name_length, suffix, suffix_length + 1);
+  return true;
+}
+
 bool link_name_of(const char* name, char* out, std::size_t size) {
-  int written = std::snprintf(out, size, ".%s%s", name, kLinkNameSuffix);
-  return written > 0 && static_cast<std::size_t>(written) < size;
+  return hidden_name_of(name, kLinkNameSuffix, out, size);
 }
 
 int link_unnamed_file_over_stale(int fd, int dir_fd, const char* name, const SystemCalls& calls) {

@@ -24,6 +24,11 @@ int link_unnamed_file(int fd, int dir_fd, const char* name,
 inline constexpr const char* kLinkNameSuffix = ".keldrun-new";
 bool link_name_of(const char* name, char* out, std::size_t size);
 
+// "." + `name` + `suffix` into `out`; false (and `out` empty) when that does not fit `size`
+// bytes with its NUL. Copied by hand rather than formatted, so that a replacement's names
+// take no formatter's stack.
+bool hidden_name_of(const char* name, const char* suffix, char* out, std::size_t size);
+
 // link_unnamed_file, where a file already under `name` (one a killed writer left) is removed
 // and the link made once more. 0 on success, else the errno of the last try.
 int link_unnamed_file_over_stale(int fd, int dir_fd, const char* name,

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -18,6 +19,7 @@
 #include "platform/file.h"
 #include "platform/path_map.h"
 #include "platform/process.h"
+#include "platform/unnamed_file.h"
 
 namespace keldrun::platform {
 namespace {
@@ -583,6 +585,34 @@ TEST(ReplaceFile, DirectoryNamedInAnotherCase) {
   size_t entries = 0;
   for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.root + "/Sub")) ++entries;
   EXPECT_EQ(entries, 3u);  // STATE, its spare and fresh (a new file has none): nothing else
+}
+
+TEST(ReplaceFile, BareNameIsReplacedInTheWorkingDirectory) {
+  TempDir dir;
+  dir.write("state", "old");
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.root);
+  const bool replaced = replace_file("state", "new!", 4);
+  std::filesystem::current_path(before);
+  ASSERT_TRUE(replaced);
+  std::ifstream in(dir.root + "/state"), spare_in(dir.root + "/.state.keldrun-spare");
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "new!");
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(spare_in)), {}), "old");
+}
+
+TEST(HiddenName, FitsWithItsNulOrIsRefusedEmpty) {
+  struct Case {
+    size_t room;
+    bool fits;
+  };
+  // ".ab.x" is five characters: it needs six bytes.
+  for (const Case& c :
+       {Case{6, true}, Case{7, true}, Case{5, false}, Case{3, false}, Case{1, false}}) {
+    char out[8];
+    std::memset(out, '#', sizeof out);
+    EXPECT_EQ(hidden_name_of("ab", ".x", out, c.room), c.fits) << c.room;
+    EXPECT_STREQ(out, c.fits ? ".ab.x" : "") << c.room;
+  }
 }
 
 TEST(ReplaceFile, WritesWholeFileAndRefusesDirectories) {
