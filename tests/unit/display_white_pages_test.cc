@@ -231,7 +231,8 @@ TEST_F(WhitePagesTest, KeptSearchesAnswerAsThePlainSearchOnAnyIndex) {
       write_index(entries);
       write_records(records);
       std::vector<std::string> keys;
-      for (size_t i = 0; i<count; i += count> 100 ? 37 : 1) keys.push_back(entries[i].first);
+      const size_t step = count > 100 ? 37 : 1;
+      for (size_t i = 0; i < count; i += step) keys.push_back(entries[i].first);
       for (const char* absent : {"", "A", "K1", "K10001", "K99999", "ZZZZZZ"})
         keys.emplace_back(absent);
       std::string expected;
