@@ -122,9 +122,9 @@ int replace_through_spare(const SystemCalls& calls, int dir_fd, const char* name
   return result;
 }
 
-// The new bytes take the place of `mapped` in one step, so a reader sees the old bytes or the
-// new ones and a failed write leaves the old file as it was: through the file's spare where
-// that way is open, else through a new file created exclusively in the same directory.
+// Writes the new file as a named temporary file created exclusively in the same directory,
+// where neither the spare nor an unnamed file can be used, and puts it in the place of
+// `mapped` in one step. A failed write leaves the old file as it was.
 [[gnu::noinline]] bool replace_through_named_file(const SystemCalls& calls, const char* mapped,
                                                   bool exists, const void* data, size_t size,
                                                   AfterCommit after_commit) {
@@ -144,6 +144,9 @@ int replace_through_spare(const SystemCalls& calls, int dir_fd, const char* name
   return false;
 }
 
+// The new bytes take the place of `mapped` in one step, so a reader sees the old bytes or the
+// new ones and a failed write leaves the old file as it was: through the file's spare where
+// that way is open, else through an unnamed file, else through a named temporary file.
 bool replace_through_new_file(const SystemCalls& calls, int dir_fd, const char* name,
                               const char* mapped, bool exists, const void* data, size_t size,
                               AfterCommit after_commit) {
