@@ -268,8 +268,7 @@ int32_t find_white_pages_entry(DoorRun& run, const char* directory, const char* 
   if (!run.open_file(index, path, platform::FileMode::kBinary, platform::FileReads::kScattered)) {
     return -1;
   }
-  int32_t result = search_open_index(index, key, nullptr);
-  return result;
+  return search_open_index(index, key, nullptr);
 }
 
 int read_white_pages_record(DoorRun& run, unsigned char record[kWhitePagesRecordSize],
@@ -282,8 +281,7 @@ int read_white_pages_record(DoorRun& run, unsigned char record[kWhitePagesRecord
   if (!run.open_file(records, path, platform::FileMode::kBinary, platform::FileReads::kScattered)) {
     return 0;
   }
-  int whole = read_record_at(records, record, record_number);
-  return whole;
+  return read_record_at(records, record, record_number);
 }
 
 KeptWhitePagesFiles::KeptWhitePagesFiles(DoorRun& run) : run_(run) {}
