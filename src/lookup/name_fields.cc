@@ -41,7 +41,7 @@ namespace {
 // line read without one), looked up in one step for each byte a scan passes.
 constexpr std::array<bool, 256> kEndsField = [] {
   std::array<bool, 256> ends{};
-  ends[static_cast<unsigned char>('|')] = true;
+  ends[static_cast<unsigned char>(format::kFieldSeparator)] = true;
   ends[static_cast<unsigned char>('\n')] = true;
   ends[0] = true;
   return ends;
@@ -82,7 +82,7 @@ NameOrder name_and_initial_compare(const NameKey& key, const char* line) {
   for (int n = 0; n <= format::kFieldInitial; ++n) {
     if (n >= format::kFieldLastName) fields[n - format::kFieldLastName] = p;
     while (!ends_field(*p)) ++p;
-    if (*p != '|') break;
+    if (*p != format::kFieldSeparator) break;
     ++p;
   }
   NameOrder order;
