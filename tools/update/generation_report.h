@@ -42,4 +42,9 @@ struct GenerationReport {
 // The report's lines, each ending in "\n". Control characters in paths are shown as "?".
 std::string report_text(const GenerationReport& report);
 
+// `text` with every byte below 0x20 and the byte 0x7F shown as "?", as the report shows
+// paths and input labels, so that a label can neither break a line of the report nor of the
+// prints file.
+std::string report_safe_text(const std::string& text);
+
 }  // namespace keldrun::tools::update

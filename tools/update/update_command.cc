@@ -321,11 +321,8 @@ int run_update(const UpdateOptions& options) {
     platform::StagedFile joined;
     bool ok = joined.open(work, "records.txt", error);
     for (const Part& part : parts) {
-      std::string label = part.label;
-      for (char& c : label) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-      }
-      ok = ok && append_records(part.path, label, joined, prints, error);
+      ok = ok &&
+           append_records(part.path, update::report_safe_text(part.label), joined, prints, error);
       // The disk an imported copy takes is given back as soon as it is joined.
       if (ok && part.work_file) remove_work_file(part.path);
     }
