@@ -26,13 +26,6 @@ std::string system_error(const std::string& path, const char* what) {
   return path + ": " + what + ": " + std::strerror(errno);
 }
 
-std::string parent_of(const std::string& path) {
-  std::string::size_type slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
 // Syncs the directory holding `path`, so that a rename there survives a crash.
 void sync_parent(const std::string& path) {
   sync_directory(parent_of(path));
@@ -146,6 +139,13 @@ bool move_generation(const std::string& from, const std::string& to, std::string
 }
 
 }  // namespace
+
+std::string parent_of(const std::string& path) {
+  std::string::size_type slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
 
 uint16_t generation_tag_of(uint64_t device, uint64_t inode, int64_t changed_seconds,
                            int64_t changed_nanoseconds) {

@@ -24,6 +24,10 @@ inline constexpr const char kRemovingSuffix[] = ".keldrun-removing";
 
 inline constexpr const char kUpdateWorkSuffix[] = ".keldrun-update";
 
+// The directory that holds `path`, which also holds its lock file and its other generations:
+// "." for a name without a "/", "/" for one right under the root.
+std::string parent_of(const std::string& path);
+
 // The 16-bit tag of a generation, taken from its directory's identity and the time its
 // contents last changed (never 0, which stands for "no generation known"). A file system may
 // give a new directory the inode of one removed a moment ago; the time tells them apart, and

@@ -90,19 +90,12 @@ bool write_rejects(const std::string& path, const RecordsInput& input, std::stri
   return out.commit(error);
 }
 
-// The directory that holds `dir` ("." for a name without one).
-std::string parent_directory(const std::string& dir) {
-  const std::size_t slash = dir.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : dir.substr(0, slash);
-}
-
 int run_build(const build::BuildOptions& options) {
   constexpr const char* kLabel = "keldrun-admin build";
   // Everything the build will write is checked before anything is changed.
   std::string error;
   // DIR is made when missing, but not its parent, which also holds its lock file.
-  const std::string parent = parent_directory(options.dir);
+  const std::string parent = platform::parent_of(options.dir);
   if (platform::PathKind kind = platform::path_kind(parent);
       kind != platform::PathKind::kDirectory) {
     std::fprintf(stderr, "%s: %s: %s %s\n", kLabel, options.dir.c_str(), parent.c_str(),
