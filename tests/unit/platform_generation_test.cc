@@ -22,6 +22,17 @@
 namespace keldrun::platform {
 namespace {
 
+TEST(GenerationSwitch, TheParentOfAPathHoldsItsSiblings) {
+  struct Case {
+    const char* path;
+    const char* parent;
+  };
+  const Case cases[] = {
+      {"db", "."}, {"/db", "/"}, {"/srv/bbs/db", "/srv/bbs"}, {"bbs/db", "bbs"}, {"./db", "."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parent_of(c.path), c.parent) << c.path;
+}
+
 TEST(GenerationSwitch, TheNewGenerationsTagIsNoneTheLockFileRemembers) {
   char pattern[] = "/tmp/kd-generation-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
