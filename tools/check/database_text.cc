@@ -203,11 +203,11 @@ bool check_cross_references(const DatabaseText& text, ProblemList& problems) {
     if (line.find(format::kCrossReferenceMark) == std::string_view::npos) continue;
     records::RecordFields fields = records::split_stored_line(line);
     if (fields.kind != records::LineKind::kCrossReference ||
-        !records::is_stored_call_sign(fields.field[0])) {
+        !records::is_stored_call_sign(fields.field[format::kFieldCallSign])) {
       continue;
     }
     char target[records::kCallSignLength];
-    if (records::parse_call_sign(fields.field[2], target)) {
+    if (records::parse_call_sign(fields.field[format::kCrossReferenceTarget], target)) {
       named.emplace(target, records::kCallSignLength);
     }
   }
