@@ -169,14 +169,9 @@ int open_parent_directory(const SystemCalls& calls, char* mapped, const char** n
   const char* directory = slash == nullptr ? "." : slash == mapped ? "/" : mapped;
   const bool cut = slash != nullptr && slash != mapped;
   if (cut) *slash = '\0';
-  int fd;
-  do {
-    fd = calls.open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  } while (fd < 0 && errno == EINTR);
+  int fd = open_retrying(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC, calls);
   if (fd < 0 && errno == EACCES) {
-    do {
-      fd = calls.open(directory, O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
-    } while (fd < 0 && errno == EINTR);
+    fd = open_retrying(directory, O_PATH | O_DIRECTORY | O_CLOEXEC, calls);
   }
   if (cut) *slash = '/';
   return fd;
