@@ -252,6 +252,7 @@ def behind_socat(root, door, name, host_options, session):
     check(wait_for(lambda: listening(port)), name + ": socat listens")
     caller = Caller(port)
     check(caller.expect(b"Escape character is '^]'."), name + ": connected")
+    connected_at = caller.seen
     # The client's own line mode until it is told otherwise: switch it as a caller would. The
     # escape character works once the client has set up its terminal, which it does after
     # printing the line above: it makes ^] an end of line there, so that it reads it at once.
@@ -261,6 +262,11 @@ def behind_socat(root, door, name, host_options, session):
     caller.type("\x1d")
     check(caller.expect(b"telnet> "), name + ": telnet's command prompt")
     caller.type("mode character" + ENTER)
+    check(wait_for(lambda: not termios.tcgetattr(caller.fd)[3] & termios.ICANON),
+          name + ": telnet in character mode")
+    # The host starts the door as soon as the caller is connected, so its welcome may show
+    # before the client's command prompt as well as after: the session reads from the start.
+    caller.seen = connected_at
     session(caller, node)
     caller.close()
     try:
