@@ -73,14 +73,11 @@ long read_some(int fd, char* bytes, std::size_t room, std::string& reason) {
 }
 
 bool write_all(int fd, const char* bytes, std::size_t count) {
+  // What kind of descriptor it is does not change between the pieces of one write.
+  struct stat status {};
+  const bool on_socket = fstat(fd, &status) == 0 && S_ISSOCK(status.st_mode);
   while (count > 0) {
-    ssize_t put;
-    struct stat status {};
-    if (fstat(fd, &status) == 0 && S_ISSOCK(status.st_mode)) {
-      put = send(fd, bytes, count, MSG_NOSIGNAL);
-    } else {
-      put = write(fd, bytes, count);
-    }
+    ssize_t put = on_socket ? send(fd, bytes, count, MSG_NOSIGNAL) : write(fd, bytes, count);
     if (put < 0 && errno == EINTR) continue;
     if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       struct pollfd watched {};
