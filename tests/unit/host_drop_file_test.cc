@@ -90,6 +90,13 @@ TEST_F(DropFile, ConnectionTimeLeftAndRealName) {
   EXPECT_EQ(user.socket_handle, 5);
   EXPECT_EQ(user.minutes_left, 60);
   EXPECT_EQ(user.real_name, "Emile Zola");
+  // Blanks around the connection type and the handle are the board's, not the value's.
+  std::vector<std::string> padded = door32("42", "Emile Zola", "Zed Ham", "3");
+  padded[0] = " 2  ";
+  padded[1] = "  7 ";
+  ASSERT_TRUE(tools::host::read_drop_file(write("door32.sys", padded), user, error)) << error;
+  EXPECT_TRUE(user.socket);
+  EXPECT_EQ(user.socket_handle, 7);
   // Local and serial connections are standard input and output; a time left that is no
   // number sets no limit; no real name: the handle.
   std::vector<std::string> local = door32("1", " ", "Zed Ham", "1");
@@ -143,6 +150,10 @@ TEST_F(DropFile, BadFilesAreNamedWithTheLine) {
       {"door32.sys", door32("0", "A", "B", "1"),
        ":5: the user record number must be a number from 1 to 5965233, not '0'"},
       {"door32.sys", door32("x1", "A", "B", "1"), ":5: the user record number must be"},
+      {"door32.sys", door32("  x1 ", "A", "B", "1"),
+       ":5: the user record number must be a number from 1 to 5965233, not 'x1'"},
+      {"door32.sys", door32("   ", "A", "B", "1"),
+       ":5: the user record number must be a number from 1 to 5965233, not ''"},
       {"door32.sys", door32("1", "A", "B", "-1"),
        ":11: the node number must be a number from 0 to 65535, not '-1'"},
       {"door.sys", door_sys(30, "1", "A", "1"), ": 30 lines; a DOOR.SYS has 31 or more"},

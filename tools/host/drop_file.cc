@@ -36,6 +36,13 @@ std::string lower_case(std::string text) {
   return text;
 }
 
+// `text` without the blanks a board may put before and after a value.
+std::string without_outer_blanks(const std::string& text) {
+  std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return std::string();
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 // The drop file is opened as the door's files are: without blocking, and only when it is a
 // regular file, so that a FIFO or a device given for it is refused at once.
 bool read_lines(const std::string& path, std::vector<std::string>& lines, std::string& error) {
@@ -79,9 +86,7 @@ bool read_drop_file(const std::string& path, DropFileUser& user, std::string& er
   }
   auto number = [&](std::size_t line_number, const char* what, long long low, long long high,
                     long long& value) {
-    std::string text = lines[line_number - 1];
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+    std::string text = without_outer_blanks(lines[line_number - 1]);
     if (cli::parse_decimal(text, low, high, value)) return true;
     error = path + ":" + std::to_string(line_number) + ": the " + what + " must be a number from " +
             std::to_string(low) + " to " + std::to_string(high) + ", not '" + text + "'";
@@ -96,16 +101,12 @@ bool read_drop_file(const std::string& path, DropFileUser& user, std::string& er
   }
   // A time left that is not a number of minutes sets no limit: boards that keep no time
   // write all sorts of things there, and the door worked with them before it was read.
-  std::string time_left = lines[time_line - 1];
-  while (!time_left.empty() && time_left.back() == ' ') time_left.pop_back();
-  while (!time_left.empty() && time_left.front() == ' ') time_left.erase(0, 1);
+  std::string time_left = without_outer_blanks(lines[time_line - 1]);
   if (!cli::parse_decimal(time_left, 0, kLargestMinutes, user.minutes_left)) user.minutes_left = 0;
   user.socket = false;
   user.socket_handle = -1;
   if (door32) {
-    std::string type = lines[0];
-    while (!type.empty() && type.back() == ' ') type.pop_back();
-    while (!type.empty() && type.front() == ' ') type.erase(0, 1);
+    std::string type = without_outer_blanks(lines[0]);
     if (type == kTelnetConnection) {
       user.socket = true;
       if (!number(kSocketHandleLine, "socket handle", 0, kLargestHandle, user.socket_handle)) {
