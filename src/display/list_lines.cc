@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The three one-line list layouts (name, city, ZIP): fixed columns written into a line of
-// 78 blanks, each write ending where the next one may begin.
+// The three one-line list layouts (name, city, ZIP): fixed columns of a line of 78 blanks,
+// each column a field cut to its width and padded with blanks, written by hand from the
+// line's fields found in one pass (a page shows up to nineteen of these lines).
 #include <cstdio>
 #include <cstring>
 
@@ -16,77 +17,117 @@ namespace {
 constexpr int kFieldMax = static_cast<int>(format::kDisplayFieldLength);
 constexpr int kFieldRoom = kFieldMax + 1;
 constexpr int kCallSignMax = static_cast<int>(format::kCallSignLength);
-constexpr int kListNameMax = 30;   // characters of a first or last name a list line shows
-constexpr int kNameTextRoom = 65;  // first name 30, initial 1, last name 30, three blanks
+constexpr int kListNameMax = 30;  // characters of a first or last name a list line shows
 
+// The columns, counted from 0, and their widths. Every layout begins with the call sign
+// (right-aligned in 6), two blanks, the class (1), two blanks and the name text, which is
+// the first name, the initial and the last name, each followed by one blank.
+constexpr size_t kClassAt = 8;
+constexpr size_t kNameAt = 11;
+constexpr size_t kNameWidthOfNameList = 61;
+constexpr size_t kNameWidthOfCityList = 31;
+constexpr size_t kNameWidthOfZipList = 26;
+constexpr size_t kCityListStreetAt = 43;
+constexpr size_t kCityListStreetWidth = 28;
+constexpr size_t kCityListPostalCodeAt = 71;  // "K1A 0B1", over the street's last blank
+constexpr size_t kCityListZipAt = 72;
+constexpr size_t kCityListZipWidth = 5;
+constexpr size_t kPostalCodeLength = 6;
+constexpr size_t kZipListStreetAt = 38;
+constexpr size_t kZipListStreetWidth = 23;
+constexpr size_t kZipListCityAt = 62;
+constexpr size_t kZipListCityWidth = 16;
+
+// One list line as it is built: its text ends at `end`, where the line feed goes.
 struct ListLine {
   char text[LIST_LINE_WIDTH + 1];
+  size_t end = 0;
 };
 
-const char* take_field(char* field, const char* line, int n, int max) {
-  field[0] = '\0';
-  get_field(field, line, n, max);
-  return field;
+// `text` cut at `width` bytes and padded with blanks to it, from column `at`; the line ends
+// after it. The columns of every layout lie within the line's width.
+void put_left(ListLine& list_line, size_t at, const char* text, size_t width) {
+  size_t length = 0;
+  while (length < width && text[length] != '\0') ++length;
+  std::memcpy(list_line.text + at, text, length);
+  std::memset(list_line.text + at + length, ' ', width - length);
+  list_line.end = at + width;
 }
 
-// One formatted write at a column counted from 1; it ends with a NUL, which the next write
-// overwrites where it reaches it. Never writes past the line's room.
-template <typename... Args>
-void write_at(ListLine& list_line, int column, const char* format, Args... args) {
-  size_t at = static_cast<size_t>(column - 1);
-  std::snprintf(list_line.text + at, sizeof list_line.text - at, format, args...);
+void put_blank(ListLine& list_line) {
+  list_line.text[list_line.end++] = ' ';
 }
 
-// Fills the line with blanks and writes the call sign, the class and the name text with
-// the layout's name format.
-void start_list_line(ListLine& list_line, const char* line, const char* name_format) {
+// The call sign, the class and the name text with the layout's name width.
+void start_list_line(ListLine& list_line, const LineFields& fields, size_t name_width) {
   std::memset(list_line.text, ' ', LIST_LINE_WIDTH);
-  list_line.text[LIST_LINE_WIDTH] = '\0';
   char field[kFieldRoom];
-  take_field(field, line, format::kFieldCallSign, kCallSignMax);
-  format::compact_call_sign(field);
-  write_at(list_line, 1, "%6.6s  ", field);
-  write_at(list_line, 9, "%1.1s  ", take_field(field, line, format::kFieldClass, 1));
-  char first_name[kListNameMax + 1];
-  char initial[2];
-  char last_name[kListNameMax + 1];
-  char name_text[kNameTextRoom];
-  std::snprintf(name_text, sizeof name_text, "%s %s %s ",
-                take_field(first_name, line, format::kFieldFirstName, kListNameMax),
-                take_field(initial, line, format::kFieldInitial, 1),
-                take_field(last_name, line, format::kFieldLastName, kListNameMax));
-  write_at(list_line, 12, name_format, name_text);
+  fields.copy(field, format::kFieldCallSign, kCallSignMax);
+  format::compact_call_sign(field);  // keeps the text's length
+  const size_t call_length = std::strlen(field);
+  std::memcpy(list_line.text + (kCallSignMax - call_length), field, call_length);
+  fields.copy(field, format::kFieldClass, 1);
+  put_left(list_line, kClassAt, field, 1);
+  char name_text[3 * (kListNameMax + 1)];
+  size_t length = 0;
+  const int name_fields[] = {format::kFieldFirstName, format::kFieldInitial,
+                             format::kFieldLastName};
+  const int name_max[] = {kListNameMax, 1, kListNameMax};
+  for (int i = 0; i < 3; ++i) {
+    fields.copy(name_text + length, name_fields[i], name_max[i]);
+    length += std::strlen(name_text + length);
+    name_text[length++] = ' ';
+  }
+  name_text[length] = '\0';
+  put_left(list_line, kNameAt, name_text, name_width);
+  put_blank(list_line);
+}
+
+void print_list_line(ListLine& list_line) {
+  list_line.text[list_line.end] = '\n';
+  std::fwrite(list_line.text, 1, list_line.end + 1, stdout);
 }
 
 }  // namespace
 
 void print_name_list_line(const char* line) {
+  const LineFields fields(line);
   ListLine list_line;
-  start_list_line(list_line, line, "%-61.61s ");
-  std::printf("%s\n", list_line.text);
+  start_list_line(list_line, fields, kNameWidthOfNameList);
+  print_list_line(list_line);
 }
 
 void print_city_list_line(const char* line) {
+  const LineFields fields(line);
   ListLine list_line;
-  start_list_line(list_line, line, "%-31.31s ");
+  start_list_line(list_line, fields, kNameWidthOfCityList);
   char field[kFieldRoom];
-  write_at(list_line, 44, "%-28.28s ", take_field(field, line, format::kFieldStreet, kFieldMax));
-  take_field(field, line, format::kFieldZip, kFieldMax);
-  if (std::strlen(field) == 6) {
-    write_at(list_line, 72, "%3.3s %3.3s", field, field + 3);
+  fields.copy(field, format::kFieldStreet, kFieldMax);
+  put_left(list_line, kCityListStreetAt, field, kCityListStreetWidth);
+  put_blank(list_line);
+  fields.copy(field, format::kFieldZip, kFieldMax);
+  if (std::strlen(field) == kPostalCodeLength) {
+    // Written over the street's last blank: three characters, a blank, three characters.
+    put_left(list_line, kCityListPostalCodeAt, field, 3);
+    put_blank(list_line);
+    put_left(list_line, list_line.end, field + 3, 3);
   } else {
-    write_at(list_line, 73, "%-5.5s", field);
+    put_left(list_line, kCityListZipAt, field, kCityListZipWidth);
   }
-  std::printf("%s\n", list_line.text);
+  print_list_line(list_line);
 }
 
 void print_zip_list_line(const char* line) {
+  const LineFields fields(line);
   ListLine list_line;
-  start_list_line(list_line, line, "%-26.26s ");
+  start_list_line(list_line, fields, kNameWidthOfZipList);
   char field[kFieldRoom];
-  write_at(list_line, 39, "%-23.23s ", take_field(field, line, format::kFieldStreet, kFieldMax));
-  write_at(list_line, 63, "%-16.16s", take_field(field, line, format::kFieldCity, kFieldMax));
-  std::printf("%s\n", list_line.text);
+  fields.copy(field, format::kFieldStreet, kFieldMax);
+  put_left(list_line, kZipListStreetAt, field, kZipListStreetWidth);
+  put_blank(list_line);
+  fields.copy(field, format::kFieldCity, kFieldMax);
+  put_left(list_line, kZipListCityAt, field, kZipListCityWidth);
+  print_list_line(list_line);
 }
 
 }  // namespace keldrun

@@ -98,28 +98,27 @@ int32_t read_line_at(char* buffer, int count, platform::File& file) {
 namespace {
 
 bool ends_line(char c) {
-  return c == '\0' || c == '\n';
+  return field_byte(c) == FieldByte::kLineEnd;
 }
 
 // The field that begins at `p`, up to its "|" or the line's end, at most `max` characters.
 void copy_field_at(char* destination, const char* p, int max) {
-  int copied = 0;
-  while (copied < max && p[copied] != format::kFieldSeparator && !ends_line(p[copied])) {
-    destination[copied] = p[copied];
-    ++copied;
-  }
-  destination[copied] = '\0';
+  int length = 0;
+  while (length < max && field_byte(p[length]) == FieldByte::kInside) ++length;
+  std::memcpy(destination, p, static_cast<size_t>(length));
+  destination[length] = '\0';
 }
 
 }  // namespace
 
 void get_field(char* destination, const char* line, int n, int max) {
   const char* p = line;
-  int remaining = n;
-  for (;; ++p) {
+  for (int remaining = n;; --remaining) {
     if (ends_line(*p)) return;
     if (remaining == 0) break;
-    if (*p == format::kFieldSeparator) --remaining;
+    p = field_end(p);
+    if (ends_line(*p)) return;
+    ++p;  // past the "|"
   }
   copy_field_at(destination, p, max);
 }
@@ -130,11 +129,10 @@ LineFields::LineFields(const char* line) {
   const char* p = line;
   if (ends_line(*p)) return;
   start_[count_++] = p;
-  for (; !ends_line(*p); ++p) {
-    if (*p != format::kFieldSeparator) continue;
-    if (ends_line(p[1])) break;
-    start_[count_++] = p + 1;
-    if (count_ == kMaxFields) break;
+  while (count_ < kMaxFields) {
+    p = field_end(p);
+    if (ends_line(*p) || ends_line(p[1])) break;
+    start_[count_++] = ++p;
   }
 }
 

@@ -3,6 +3,7 @@
 // line at a byte offset, and copying one "|"-separated field out of a line.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "format/database_table.h"
@@ -34,6 +35,31 @@ void open_database(DoorRun& run, format::Database database);
 // Ctrl-Z with bytes after it; -1: no line feed among the bytes read, which the buffer then
 // holds (nothing at the end of the text).
 int32_t read_line_at(char* buffer, int count, platform::File& file);
+
+// What a byte of a line is to the field reads: inside a field, the "|" that ends one, or the
+// line's end (its line feed, or the NUL after a line read without one). One table look a
+// byte, for the scans that pass every byte of a line.
+enum class FieldByte : unsigned char { kInside, kSeparator, kLineEnd };
+
+namespace field_bytes_detail {
+constexpr std::array<FieldByte, 256> kTable = [] {
+  std::array<FieldByte, 256> table{};
+  table[static_cast<unsigned char>(format::kFieldSeparator)] = FieldByte::kSeparator;
+  table[static_cast<unsigned char>('\n')] = FieldByte::kLineEnd;
+  table[0] = FieldByte::kLineEnd;
+  return table;
+}();
+}  // namespace field_bytes_detail
+
+inline FieldByte field_byte(char c) {
+  return field_bytes_detail::kTable[static_cast<unsigned char>(c)];
+}
+
+// The first byte at or after `p` that ends a field: its "|" or the line's end.
+inline const char* field_end(const char* p) {
+  while (field_byte(*p) == FieldByte::kInside) ++p;
+  return p;
+}
 
 // Copies field n (from 0) of `line`, at most `max` characters, into destination (room
 // max + 1) and ends it with NUL. A missing field leaves destination unchanged.

@@ -2,7 +2,6 @@
 // Field reads and comparisons of the name search (see name_fields.h).
 #include "lookup/name_fields.h"
 
-#include <array>
 #include <cstring>
 
 #include "engine/database.h"
@@ -37,18 +36,8 @@ int name_compare(const SessionState& state, const char* line) {
 
 namespace {
 
-// The bytes that end a field: its "|", or the line's end (a line feed, or the NUL after a
-// line read without one), looked up in one step for each byte a scan passes.
-constexpr std::array<bool, 256> kEndsField = [] {
-  std::array<bool, 256> ends{};
-  ends[static_cast<unsigned char>(format::kFieldSeparator)] = true;
-  ends[static_cast<unsigned char>('\n')] = true;
-  ends[0] = true;
-  return ends;
-}();
-
 bool ends_field(char c) {
-  return kEndsField[static_cast<unsigned char>(c)];
+  return field_byte(c) != FieldByte::kInside;
 }
 
 // `wanted` against the field that begins at `field` cut after `max` characters, as strncmp
@@ -81,7 +70,7 @@ NameOrder name_and_initial_compare(const NameKey& key, const char* line) {
   const char* p = line;
   for (int n = 0; n <= format::kFieldInitial; ++n) {
     if (n >= format::kFieldLastName) fields[n - format::kFieldLastName] = p;
-    while (!ends_field(*p)) ++p;
+    p = field_end(p);
     if (*p != format::kFieldSeparator) break;
     ++p;
   }

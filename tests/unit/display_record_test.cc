@@ -3,11 +3,15 @@
 // the conversion of stored dates, byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "display/record_display.h"
 #include "door_fixture.h"
@@ -217,6 +221,89 @@ TEST(ListLines, FixedColumnsAndCuts) {
             "K1A     E  " + name_text.substr(0, 26) + " " + street.substr(0, 23) + " " +
                 city.substr(0, 16) + "\n");
   EXPECT_EQ(printed(print_zip_list_line, "K 1A  "), "K1A" + std::string(75, ' ') + "\n");
+}
+
+// The list layouts as printf formats: the columns' rules written once more, independently,
+// over a split of the line that shares nothing with the door's field reads.
+std::string field_of(const std::string& line, size_t n, size_t max) {
+  size_t start = 0;
+  for (size_t i = 0; i < n; ++i) {
+    start = line.find('|', start);
+    if (start == std::string::npos) return "";
+    ++start;
+  }
+  const size_t end = line.find('|', start);
+  return line.substr(start, std::min(max, (end == std::string::npos ? line.size() : end) - start));
+}
+
+std::string call_sign_written(std::string call) {
+  std::string kept;
+  for (char c : call) {
+    if (std::isalnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 128) {
+      kept += c;
+    }
+  }
+  return kept + std::string(call.size() - kept.size(), ' ');
+}
+
+std::string list_line_by_printf(const std::string& line, char layout) {
+  char text[79];
+  std::memset(text, ' ', 78);
+  text[78] = '\0';
+  auto at = [&](int column, const char* format, const std::string& a, const std::string& b = "") {
+    std::snprintf(text + column - 1, sizeof text - (column - 1), format, a.c_str(), b.c_str());
+  };
+  at(1, "%6.6s  ", call_sign_written(field_of(line, 0, 6)));
+  at(9, "%1.1s  ", field_of(line, 1, 1));
+  const std::string name_text =
+      field_of(line, 3, 30) + " " + field_of(line, 4, 1) + " " + field_of(line, 2, 30) + " ";
+  if (layout == 'n') at(12, "%-61.61s ", name_text);
+  if (layout == 'c') {
+    at(12, "%-31.31s ", name_text);
+    at(44, "%-28.28s ", field_of(line, 5, 80));
+    const std::string zip = field_of(line, 8, 80);
+    if (zip.size() == 6) {
+      at(72, "%3.3s %3.3s", zip, zip.substr(3));
+    } else {
+      at(73, "%-5.5s", zip);
+    }
+  }
+  if (layout == 'z') {
+    at(12, "%-26.26s ", name_text);
+    at(39, "%-23.23s ", field_of(line, 5, 80));
+    at(63, "%-16.16s", field_of(line, 6, 80));
+  }
+  return std::string(text) + "\n";
+}
+
+TEST(ListLines, EveryLayoutAgreesWithItsPrintfFormats) {
+  const std::string long_text(90, 'W');
+  const std::vector<std::string> lines = {
+      kJaneDoe,
+      "",
+      "Q 1ZZ ",
+      "Q 1ZZ |",
+      "Q-1\xC9Z |X|||||||",
+      "QX1ZZQ|E|" + std::string(30, 'L') + "|" + std::string(30, 'F') + "|M|" + long_text + "|" +
+          long_text + "|CT|" + long_text,
+      "Q 1ZZ |E|DOE|JANE||ST|CITY|ON|K1A0B",
+      "Q 1ZZ |E|DOE|JANE||ST|CITY|ON|K1A0B1",
+      "Q 1ZZ |E|DOE|JANE||ST|CITY|ON|K1A0B1X",
+      "Q 1ZZ |E|DOE|JANE||" + std::string(28, 'S') + "|" + std::string(16, 'C') + "|CT|12345",
+      "Q 1ZZ |EX|D\xE9J\xC0|J\xC9||\xC9LM|N\xC9W|CT|0611\xC9",
+      "Q 1ZZ |E|DOE|JANE|Q|12 ELM ST|NEWTON|CT|06111||60032|96150|93150||||||||||extra",
+  };
+  const struct {
+    void (*print)(const char*);
+    char layout;
+  } layouts[] = {
+      {print_name_list_line, 'n'}, {print_city_list_line, 'c'}, {print_zip_list_line, 'z'}};
+  for (const auto& layout : layouts) {
+    for (const std::string& line : lines) {
+      EXPECT_EQ(printed(layout.print, line), list_line_by_printf(line, layout.layout))
+          << layout.layout << " " << line;
+    }
+  }
 }
 
 }  // namespace

@@ -143,6 +143,8 @@ TEST(GetField, CopiesOneFieldOrLeavesTheDestination) {
       {"0|1|2|3|4|5|6|7|8|9|10|11|12|13|14|15\n", 14, 80, "14"},
       {"0|1|2|3|4|5|6|7|8|9|10|11|12|13|14|15\n", 15, 80, "15"},
       {"0|1|2|3|4|5|6|7|8|9|10|11|12|13|14\n", 13, 1, "1"},
+      {"\xC9\xFF|\x7C\x80\n", 0, 80, "\xC9\xFF"},  // bytes above 127 lie inside a field
+      {"\xC9\xFF|\x7C\x80\n", 2, 80, "\x80"},
   };
   for (const Case& c : cases) {
     char destination[81] = "KEPT";
