@@ -78,10 +78,11 @@ int first_name_search(DoorRun& run, SessionState& state) {
   char line[LINE_READ_SIZE + 1];
   platform::file_seek(file, at);
   int32_t line_start = at;
+  const NameKey key(state);
   for (;;) {
     const int32_t next = read_line_or_fail(run, line, file);
     if (next < 0) break;
-    const int order = name_compare(state, line);
+    const int order = name_and_initial_compare(key, line).name;
     if (order < 0) break;
     if (order == 0) {
       state.match_pos = line_start;
@@ -101,14 +102,15 @@ int first_name_list_page(DoorRun& run, SessionState& state) {
   char line[LINE_READ_SIZE + 1];
   char first[NAME_FIELD_MAX + 1];
 
+  const NameKey key(state);
   ListedFirstName listed;
   platform::file_seek(file, state.list_pos);
   int count = 1;
   while (count < page_size) {
-    if (read_line_or_fail(run, line, file) < 0 || last_name_prefix_compare(state, line) != 0) {
+    if (read_line_or_fail(run, line, file) < 0 ||
+        last_name_prefix_and_first_name(key, line, first) != 0) {
       return 0;
     }
-    read_name_field(first, line, format::kFieldFirstName);
     if (!listed.is_repeated(first)) {
       std::printf("%s\n", first);
       ++count;
@@ -120,10 +122,7 @@ int first_name_list_page(DoorRun& run, SessionState& state) {
   int32_t line_start = platform::file_tell(file);
   for (;;) {
     const int32_t next = read_line_or_fail(run, line, file);
-    if (next < 0 || last_name_prefix_compare(state, line) != 0) {
-      return 0;
-    }
-    read_name_field(first, line, format::kFieldFirstName);
+    if (next < 0 || last_name_prefix_and_first_name(key, line, first) != 0) return 0;
     if (!listed.is_repeated(first)) {
       state.list_pos = line_start;
       return 1;

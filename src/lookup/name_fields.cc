@@ -63,24 +63,54 @@ NameKey::NameKey(const SessionState& state)
       initial(state.initial),
       initial_room(std::strlen(state.initial) + 1) {}
 
-NameOrder name_and_initial_compare(const NameKey& key, const char* line) {
-  // The starts of fields 2, 3 and 4 in one pass; a field that the line lacks reads empty.
+namespace {
+
+// The starts of fields 2, 3 and 4 of `line` in one pass; a field that the line lacks reads
+// empty.
+struct NameFieldStarts {
+  explicit NameFieldStarts(const char* line) {
+    const char* p = line;
+    for (int n = 0; n <= format::kFieldInitial; ++n) {
+      if (n >= format::kFieldLastName) at[n - format::kFieldLastName] = p;
+      p = field_end(p);
+      if (*p != format::kFieldSeparator) break;
+      ++p;
+    }
+  }
   static constexpr char kEmpty[] = "";
-  const char* fields[3] = {kEmpty, kEmpty, kEmpty};
-  const char* p = line;
-  for (int n = 0; n <= format::kFieldInitial; ++n) {
-    if (n >= format::kFieldLastName) fields[n - format::kFieldLastName] = p;
-    p = field_end(p);
-    if (*p != format::kFieldSeparator) break;
-    ++p;
-  }
+  const char* at[3] = {kEmpty, kEmpty, kEmpty};
+  const char* last_name() const { return at[0]; }
+  const char* first_name() const { return at[1]; }
+  const char* initial() const { return at[2]; }
+};
+
+}  // namespace
+
+NameOrder name_and_initial_compare(const NameKey& key, const char* line) {
+  const NameFieldStarts fields(line);
   NameOrder order;
-  order.name = compare_with_field(key.last_name, key.last_name_length, fields[0], NAME_FIELD_MAX);
+  order.name =
+      compare_with_field(key.last_name, key.last_name_length, fields.last_name(), NAME_FIELD_MAX);
   if (order.name == 0) {
-    order.name = compare_with_field(key.first_name, key.first_name_room, fields[1], NAME_FIELD_MAX);
+    order.name = compare_with_field(key.first_name, key.first_name_room, fields.first_name(),
+                                    NAME_FIELD_MAX);
   }
-  order.initial = compare_with_field(key.initial, key.initial_room, fields[2], 1);
+  order.initial = compare_with_field(key.initial, key.initial_room, fields.initial(), 1);
   return order;
+}
+
+int last_name_prefix_and_first_name(const NameKey& key, const char* line,
+                                    char first[NAME_FIELD_MAX + 1]) {
+  const NameFieldStarts fields(line);
+  const int order =
+      compare_with_field(key.last_name, key.last_name_length, fields.last_name(), NAME_FIELD_MAX);
+  if (order != 0) return order;
+  const char* from = fields.first_name();
+  int length = 0;
+  while (length < NAME_FIELD_MAX && !ends_field(from[length])) ++length;
+  std::memcpy(first, from, static_cast<size_t>(length));
+  first[length] = '\0';
+  return 0;
 }
 
 int initial_compare(const SessionState& state, const char* line) {

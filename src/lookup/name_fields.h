@@ -53,4 +53,10 @@ struct NameOrder {
 };
 NameOrder name_and_initial_compare(const NameKey& key, const char* line);
 
+// last_name_prefix_compare of `line`; when it is 0, the line's first name as read_name_field
+// gives it is copied into `first` (the fields found in one pass, for the first-name pages'
+// scans).
+int last_name_prefix_and_first_name(const NameKey& key, const char* line,
+                                    char first[NAME_FIELD_MAX + 1]);
+
 }  // namespace keldrun

@@ -56,6 +56,11 @@ TEST(NameCompare, LastNameIsAPrefixAndFirstNameIsWhole) {
     // The initial step's one-pass comparison orders the line alike.
     EXPECT_EQ(sign(name_and_initial_compare(NameKey(state), line.c_str()).name), c.order)
         << c.last << "/" << c.first << " against " << c.line_last << "/" << c.line_first;
+    // The first-name pages' one pass: the last-name prefix, then the line's first name.
+    char first[NAME_FIELD_MAX + 1] = "KEPT";
+    const int prefix = last_name_prefix_and_first_name(NameKey(state), line.c_str(), first);
+    EXPECT_EQ(prefix == 0, std::strncmp(c.line_last, c.last, std::strlen(c.last)) == 0);
+    EXPECT_STREQ(first, prefix == 0 ? c.line_first : "KEPT");
   }
 }
 
@@ -69,6 +74,17 @@ TEST(NameCompare, MissingFieldsReadAsEmpty) {
   EXPECT_EQ(name_and_initial_compare(key, "Q 1ZZ |E|DOE|").initial, 0);  // no line feed
   EXPECT_GT(name_and_initial_compare(key, "Q 1ZZ |E\n").name, 0);
   EXPECT_GT(name_and_initial_compare(key, "").name, 0);
+  char first[NAME_FIELD_MAX + 1] = "KEPT";
+  EXPECT_EQ(last_name_prefix_and_first_name(key, "Q 1ZZ |E|DOE\n", first), 0);
+  EXPECT_STREQ(first, "");
+  EXPECT_EQ(last_name_prefix_and_first_name(key, "Q 1ZZ |E|DOES|\n", first), 0);
+  EXPECT_STREQ(first, "");
+  EXPECT_GT(last_name_prefix_and_first_name(key, "Q 1ZZ |E\n", first), 0);
+  const std::string long_first(45, 'F');
+  EXPECT_EQ(
+      last_name_prefix_and_first_name(key, ("Q 1ZZ |E|DOE|" + long_first + "|X\n").c_str(), first),
+      0);
+  EXPECT_EQ(std::string(first), long_first.substr(0, 40));  // the field's 40 characters
 }
 
 // The initial against field 4 cut after one character, with its sign; the same by the one-pass
