@@ -23,6 +23,7 @@
 #include "platform/file_replace.h"
 #include "platform/staged_file.h"
 #include "platform/system_calls.h"
+#include "temp_dir_test.h"
 
 namespace keldrun::platform {
 namespace {
@@ -167,38 +168,16 @@ SystemCalls faulting_calls() {
 }
 const SystemCalls kFaulting = faulting_calls();
 
-class FaultTest : public ::testing::Test {
+class FaultTest : public testing::TempDirTest {
  protected:
   void SetUp() override {
     faults = Faults{};
-    char pattern[] = "/tmp/kd-fault-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    TempDirTest::SetUp();
   }
   void TearDown() override {
     faults = Faults{};
-    fs::remove_all(dir_);
+    TempDirTest::TearDown();
   }
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
-  void put(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path(name), std::ios::binary) << bytes;
-  }
-  std::string contents(const std::string& name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
-  // The names in the directory, sorted.
-  std::vector<std::string> names() const {
-    std::vector<std::string> found;
-    for (const auto& entry : fs::directory_iterator(dir_)) {
-      found.push_back(entry.path().filename().string());
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-  }
-  std::string dir_;
 };
 
 // Which way a replacement went.

@@ -15,43 +15,14 @@
 #include <vector>
 
 #include "platform/staged_file.h"
+#include "temp_dir_test.h"
 
 namespace keldrun::platform {
 namespace {
 
 namespace fs = std::filesystem;
 
-class StagedFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/kd-staged-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
-  void put(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path(name), std::ios::binary) << bytes;
-  }
-  std::string contents(const std::string& name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
-  // The names in the directory, sorted.
-  std::vector<std::string> names() const {
-    std::vector<std::string> found;
-    for (const auto& entry : fs::directory_iterator(dir_)) {
-      found.push_back(entry.path().filename().string());
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-  }
-
-  std::string dir_;
-};
+class StagedFileTest : public testing::TempDirTest {};
 
 // More than the writer's buffer, so that the bytes reach the file in several writes.
 std::string large_text() {
