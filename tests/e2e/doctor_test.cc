@@ -262,6 +262,14 @@ TEST_F(Doctor, AsTheBoardsUserTheStateDirectoryIsTriedAsTheDoorWouldTryIt) {
         door.root());
   };
   const std::string what = "value 2, state directory: " + door.path("state/");
+  auto expect_not_writable_for_board = [&]() {
+    const RunResult run = doctor_as_board();
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_TRUE(has_line(run, "problem: " + what +
+                                  " is not writable: the door cannot store a "
+                                  "state file"))
+        << run.out;
+  };
 
   RunResult run = doctor_as_board();
   EXPECT_EQ(run.status, 0) << run.out << run.err;
@@ -271,12 +279,7 @@ TEST_F(Doctor, AsTheBoardsUserTheStateDirectoryIsTriedAsTheDoorWouldTryIt) {
 
   std::filesystem::permissions(
       door.path("state"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  run = doctor_as_board();
-  EXPECT_EQ(run.status, 1) << run.out;
-  EXPECT_TRUE(has_line(run, "problem: " + what +
-                                " is not writable: the door cannot store a "
-                                "state file"))
-      << run.out;
+  expect_not_writable_for_board();
 
   // The superuser's own directory: writable for doctor as the superuser, not for the board.
   std::filesystem::permissions(door.path("state"), std::filesystem::perms::owner_all |
@@ -286,12 +289,7 @@ TEST_F(Doctor, AsTheBoardsUserTheStateDirectoryIsTriedAsTheDoorWouldTryIt) {
                                                        std::filesystem::perms::others_exec);
   hand_over(door.path("state"), 0, 0);
   EXPECT_TRUE(has_line(doctor(), "ok: " + what + ", a directory with write permission"));
-  run = doctor_as_board();
-  EXPECT_EQ(run.status, 1) << run.out;
-  EXPECT_TRUE(has_line(run, "problem: " + what +
-                                " is not writable: the door cannot store a "
-                                "state file"))
-      << run.out;
+  expect_not_writable_for_board();
 }
 
 // Values are shown as the door takes them: quoted when blanks at either end are part of them.
